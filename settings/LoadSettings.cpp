@@ -1,0 +1,14 @@
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+
+void LoadSettings(Settings &settings)
+{
+    for (const OptionInfo &option : Options)
+        settings.*option.field = ReadMisc(option.key);
+    for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
+        EntryList &entries = settings.entries(kind);
+        for (int i = 0; i < EntrySlots; ++i)
+            entries[i] = {ReadEntryKey(kind, PathKey(kind, i)), ReadEntryKey(kind, DescKey(kind, i))};
+    }
+    CompactEntries(settings);
+}
