@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program's pictures, compiled into the executable.
+
+// The program icon: window icon and tray icon, sharp at every size.
+QIcon ProgramIcon();
+
+// The eight 16x16 menu icons, index 0 to 7: 0 the two list heads, 1 a folder
+// entry, 2 a file entry, 3 Screen Saver, 4 Configuration, 5 About, 6 Hide,
+// 7 Exit. An index outside 0..7 gives a null icon.
+QIcon MenuIcon(int index);
+inline constexpr int MenuIconCount = 8;
+
+// Background bitmap 1, 2 or 3 of the popup menu (200x30, 200x30, 128x128).
+QPixmap BackgroundPicture(int number);
+
+// The About box's logo, 200x80.
+QPixmap Logo();
