@@ -13,8 +13,11 @@ bool replaceContents(const QString &path, const QByteArray &contents)
         info.setFile(info.symLinkTarget());
     const QString target = info.absoluteFilePath();
     const bool existed = info.exists();
-    // Renaming over a read-only file would succeed; its permission must win.
-    if (existed && !info.isWritable())
+    // Renaming over a read-only file would succeed; its permission must win,
+    // even for root, for whom a file without any write bit is still read-only.
+    const QFile::Permissions anyWrite =
+        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (existed && (!info.isWritable() || !(info.permissions() & anyWrite)))
         return false;
 
     QSaveFile file(target);

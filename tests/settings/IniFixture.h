@@ -1,0 +1,38 @@
+#pragma once
+
+#include "settings/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A Quillbox.ini of the test's own in a fresh temporary directory.
+class IniFixture
+{
+public:
+    IniFixture() { SetIniDirectoryForTesting(m_dir.path()); }
+    ~IniFixture() { SetIniDirectoryForTesting(QString()); }
+    IniFixture(const IniFixture &) = delete;
+    IniFixture &operator=(const IniFixture &) = delete;
+
+    QString path() const { return IniFilePath(); }
+    QString directory() const { return m_dir.path(); }
+
+    void write(const QByteArray &bytes) const
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QByteArray bytes() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool exists() const { return QFile::exists(path()); }
+
+private:
+    QTemporaryDir m_dir;
+};
