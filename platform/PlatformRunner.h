@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/Runner.h"
+
+// This desktop's own runner (defined beside the platform's other calls).
+Runner &PlatformRunner();

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The full path of this desktop's screen-saver program, "" when there is none.
+QString ScreenSaverProgram();
+
+// Whether path names that program, which starts the saver when run with the
+// argument ScreenSaverArgument().
+bool IsScreenSaverProgram(const QString &path);
+QString ScreenSaverArgument();
