@@ -1,0 +1,73 @@
+#include "app/TrayMessages.h"
+
+using namespace TrayMessages;
+
+int TrayMessageForMouseEvent(QEvent::Type type, Qt::MouseButton button)
+{
+    int offset = 0;
+    switch (type) {
+    case QEvent::MouseMove:
+        return MouseMove;
+    case QEvent::MouseButtonPress:
+        offset = 0;
+        break;
+    case QEvent::MouseButtonRelease:
+        offset = 1;
+        break;
+    case QEvent::MouseButtonDblClick:
+        offset = 2;
+        break;
+    default:
+        return 0;
+    }
+    switch (button) {
+    case Qt::LeftButton:
+        return LeftButtonDown + offset;
+    case Qt::RightButton:
+        return RightButtonDown + offset;
+    case Qt::MiddleButton:
+        return MiddleButtonDown + offset;
+    default:
+        return 0;
+    }
+}
+
+int TrayMessageForActivation(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        return LeftButtonUp;
+    case QSystemTrayIcon::Context:
+        return RightButtonUp;
+    case QSystemTrayIcon::DoubleClick:
+        return LeftButtonDoubleClick;
+    case QSystemTrayIcon::MiddleClick:
+        return MiddleButtonUp;
+    default:
+        return 0;
+    }
+}
+
+bool TrayMessageOpensMenu(int message)
+{
+    return message == LeftButtonUp || message == LeftButtonDoubleClick || message == RightButtonUp
+        || message == RightButtonDoubleClick;
+}
+
+TrayCallback::TrayCallback(std::function<void()> showPopupMenu)
+    : m_showPopupMenu(std::move(showPopupMenu))
+{
+}
+
+void TrayCallback::handle(int message)
+{
+    TrayMessage = message;
+    // The menu and the windows opened from it run their own event loops
+    // inside this call; messages that arrive meanwhile do nothing.
+    if (TrayBusy)
+        return;
+    TrayBusy = true;
+    if (TrayMessageOpensMenu(message))
+        m_showPopupMenu();
+    TrayBusy = false;
+}

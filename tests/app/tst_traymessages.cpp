@@ -1,0 +1,119 @@
+#include "app/TrayMessages.h"
+
+#include <QTest>
+
+using namespace TrayMessages;
+
+class TestTrayMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mouseEventsDecode_data();
+    void mouseEventsDecode();
+    void activationsDecode_data();
+    void activationsDecode();
+    void onlyReleasesAndDoubleClicksOpenTheMenu_data();
+    void onlyReleasesAndDoubleClicksOpenTheMenu();
+    void messagesWhileTheMenuIsOpenDoNothing();
+};
+
+void TestTrayMessages::mouseEventsDecode_data()
+{
+    QTest::addColumn<QEvent::Type>("type");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("message");
+
+    QTest::newRow("move") << QEvent::MouseMove << Qt::NoButton << MouseMove;
+    QTest::newRow("left down") << QEvent::MouseButtonPress << Qt::LeftButton << LeftButtonDown;
+    QTest::newRow("left up") << QEvent::MouseButtonRelease << Qt::LeftButton << LeftButtonUp;
+    QTest::newRow("left double") << QEvent::MouseButtonDblClick << Qt::LeftButton << LeftButtonDoubleClick;
+    QTest::newRow("right down") << QEvent::MouseButtonPress << Qt::RightButton << RightButtonDown;
+    QTest::newRow("right up") << QEvent::MouseButtonRelease << Qt::RightButton << RightButtonUp;
+    QTest::newRow("right double") << QEvent::MouseButtonDblClick << Qt::RightButton << RightButtonDoubleClick;
+    QTest::newRow("middle up") << QEvent::MouseButtonRelease << Qt::MiddleButton << MiddleButtonUp;
+    QTest::newRow("back button") << QEvent::MouseButtonRelease << Qt::BackButton << 0;
+    QTest::newRow("wheel") << QEvent::Wheel << Qt::NoButton << 0;
+    QTest::newRow("enter") << QEvent::Enter << Qt::NoButton << 0;
+}
+
+void TestTrayMessages::mouseEventsDecode()
+{
+    QFETCH(QEvent::Type, type);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, message);
+    QCOMPARE(TrayMessageForMouseEvent(type, button), message);
+}
+
+void TestTrayMessages::activationsDecode_data()
+{
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::addColumn<int>("message");
+    QTest::newRow("trigger") << QSystemTrayIcon::Trigger << LeftButtonUp;
+    QTest::newRow("context") << QSystemTrayIcon::Context << RightButtonUp;
+    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << LeftButtonDoubleClick;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << MiddleButtonUp;
+    QTest::newRow("unknown") << QSystemTrayIcon::Unknown << 0;
+}
+
+void TestTrayMessages::activationsDecode()
+{
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
+    QFETCH(int, message);
+    QCOMPARE(TrayMessageForActivation(reason), message);
+}
+
+void TestTrayMessages::onlyReleasesAndDoubleClicksOpenTheMenu_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("0x200 move") << MouseMove << false;
+    QTest::newRow("0x201 left down") << LeftButtonDown << false;
+    QTest::newRow("0x202 left up") << LeftButtonUp << true;
+    QTest::newRow("0x203 left double") << LeftButtonDoubleClick << true;
+    QTest::newRow("0x204 right down") << RightButtonDown << false;
+    QTest::newRow("0x205 right up") << RightButtonUp << true;
+    QTest::newRow("0x206 right double") << RightButtonDoubleClick << true;
+    QTest::newRow("0x207 middle down") << MiddleButtonDown << false;
+    QTest::newRow("0x208 middle up") << MiddleButtonUp << false;
+    QTest::newRow("0x209 middle double") << MiddleButtonDoubleClick << false;
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("-1") << -1 << false;
+}
+
+void TestTrayMessages::onlyReleasesAndDoubleClicksOpenTheMenu()
+{
+    QFETCH(int, message);
+    QFETCH(bool, opens);
+    int shown = 0;
+    TrayCallback callback([&shown] { ++shown; });
+    callback.handle(message);
+    QCOMPARE(shown, opens ? 1 : 0);
+    QCOMPARE(callback.TrayMessage, message);
+    QVERIFY(!callback.TrayBusy);
+}
+
+void TestTrayMessages::messagesWhileTheMenuIsOpenDoNothing()
+{
+    int shown = 0;
+    TrayCallback *self = nullptr;
+    TrayCallback callback([&] {
+        ++shown;
+        // Messages that arrive while the menu (or a window from it) is open.
+        QVERIFY(self->TrayBusy);
+        self->handle(LeftButtonDoubleClick);
+        self->handle(RightButtonUp);
+        QCOMPARE(self->TrayMessage, RightButtonUp);
+    });
+    self = &callback;
+
+    callback.handle(LeftButtonUp);
+    QCOMPARE(shown, 1);
+    QVERIFY(!callback.TrayBusy);
+
+    callback.handle(RightButtonUp);
+    QCOMPARE(shown, 2);
+}
+
+QTEST_GUILESS_MAIN(TestTrayMessages)
+#include "tst_traymessages.moc"
