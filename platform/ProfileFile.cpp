@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -17,7 +18,7 @@ const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-QByteArray trimBlanks(const QByteArray &bytes)
+QByteArrayView trimBlanks(QByteArrayView bytes)
 {
     qsizetype begin = 0;
     qsizetype end = bytes.size();
@@ -25,11 +26,15 @@ QByteArray trimBlanks(const QByteArray &bytes)
         ++begin;
     while (end > begin && isBlank(bytes[end - 1]))
         --end;
-    return bytes.mid(begin, end - begin);
+    return bytes.sliced(begin, end - begin);
 }
 
+// The lines share data's bytes without copying them: data must outlive them.
 std::vector<Line> splitLines(const QByteArray &data)
 {
+    const auto slice = [&data](qsizetype from, qsizetype length) {
+        return QByteArray::fromRawData(data.constData() + from, length);
+    };
     std::vector<Line> lines;
     qsizetype start = 0;
     const qsizetype size = data.size();
@@ -38,12 +43,12 @@ std::vector<Line> splitLines(const QByteArray &data)
         if (c != '\n' && c != '\r')
             continue;
         const qsizetype endLength = (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
-        lines.push_back({data.mid(start, i - start), data.mid(i, endLength)});
+        lines.push_back({slice(start, i - start), slice(i, endLength)});
         i += endLength - 1;
         start = i + 1;
     }
     if (start < size)
-        lines.push_back({data.mid(start), QByteArray()});
+        lines.push_back({slice(start, size - start), QByteArray()});
     return lines;
 }
 
@@ -57,45 +62,54 @@ QByteArray joinLines(const std::vector<Line> &lines)
 
 // The line's text as the parser sees it: a byte-order mark before the
 // first line is not part of it.
-QByteArray parsedText(const std::vector<Line> &lines, size_t index)
+QByteArrayView parsedText(const std::vector<Line> &lines, size_t index)
 {
-    const QByteArray &text = lines[index].text;
-    return index == 0 && text.startsWith(Utf8Bom) ? text.mid(Utf8Bom.size()) : text;
+    const QByteArrayView text = lines[index].text;
+    return index == 0 && text.startsWith(Utf8Bom) ? text.sliced(Utf8Bom.size()) : text;
 }
 
-bool sameName(const QByteArray &fromFile, const QString &name)
+bool isAscii(QByteArrayView bytes)
 {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Names match without regard to case. Most names are ASCII, and comparing
+// their bytes spares decoding every line of the file at every lookup.
+bool sameName(QByteArrayView fromFile, const QString &name, const QByteArray &nameUtf8)
+{
+    if (isAscii(fromFile) && isAscii(nameUtf8))
+        return fromFile.size() == nameUtf8.size() && qstrnicmp(fromFile.data(), fromFile.size(), nameUtf8.constData(), nameUtf8.size()) == 0;
     return QString::fromUtf8(fromFile).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // The section name of a header line "[name]", or nullopt for any other line.
-std::optional<QByteArray> headerName(const QByteArray &text)
+std::optional<QByteArrayView> headerName(QByteArrayView text)
 {
-    const QByteArray trimmed = trimBlanks(text);
+    const QByteArrayView trimmed = trimBlanks(text);
     if (!trimmed.startsWith('['))
         return std::nullopt;
     const qsizetype close = trimmed.lastIndexOf(']');
     if (close < 0)
         return std::nullopt;
-    return trimBlanks(trimmed.mid(1, close - 1));
+    return trimBlanks(trimmed.sliced(1, close - 1));
 }
 
 struct KeyLine {
-    QByteArray key;
+    QByteArrayView key;
     qsizetype equalsAt;
 };
 
-std::optional<KeyLine> keyLine(const QByteArray &text)
+std::optional<KeyLine> keyLine(QByteArrayView text)
 {
     const qsizetype equals = text.indexOf('=');
     if (equals < 0)
         return std::nullopt;
-    return KeyLine{trimBlanks(text.left(equals)), equals};
+    return KeyLine{trimBlanks(text.first(equals)), equals};
 }
 
-QByteArray valueOf(const QByteArray &text, qsizetype equalsAt)
+QByteArray valueOf(QByteArrayView text, qsizetype equalsAt)
 {
-    QByteArray value = trimBlanks(text.mid(equalsAt + 1));
+    QByteArray value = trimBlanks(text.sliced(equalsAt + 1)).toByteArray();
     const qsizetype nul = value.indexOf('\0');
     if (nul >= 0)
         value.truncate(nul);
@@ -115,9 +129,10 @@ struct SectionSpan {
 
 std::optional<SectionSpan> findSection(const std::vector<Line> &lines, const QString &section)
 {
+    const QByteArray sectionUtf8 = section.toUtf8();
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto name = headerName(parsedText(lines, i));
-        if (!name || !sameName(*name, section))
+        if (!name || !sameName(*name, section, sectionUtf8))
             continue;
         size_t end = i + 1;
         while (end < lines.size() && !headerName(parsedText(lines, end)))
@@ -129,9 +144,10 @@ std::optional<SectionSpan> findSection(const std::vector<Line> &lines, const QSt
 
 std::optional<size_t> findKey(const std::vector<Line> &lines, const SectionSpan &span, const QString &key)
 {
+    const QByteArray keyUtf8 = key.toUtf8();
     for (size_t i = span.header + 1; i < span.end; ++i) {
         const auto parsed = keyLine(lines[i].text);
-        if (parsed && sameName(parsed->key, key))
+        if (parsed && sameName(parsed->key, key, keyUtf8))
             return i;
     }
     return std::nullopt;
@@ -182,7 +198,8 @@ namespace ProfileFile {
 
 QString read(const QString &path, const QString &section, const QString &key)
 {
-    const std::vector<Line> lines = splitLines(readAll(path));
+    const QByteArray data = readAll(path);
+    const std::vector<Line> lines = splitLines(data);
     const auto span = findSection(lines, section);
     if (!span)
         return QString();

@@ -1,5 +1,7 @@
 #include "IniFixture.h"
 
+#include "common/DefaultIni.h"
+
 #include "settings/Settings.h"
 
 #include <sys/stat.h>
@@ -9,16 +11,6 @@ namespace {
 
 const QString WindowsDir = QStringLiteral("/");
 const QString TempDir = QStringLiteral("/tmp");
-
-QByteArray defaultEntryLines(const QByteArray &prefix, const Entry &first, const Entry &second)
-{
-    QByteArray lines;
-    lines += prefix + "0Path=" + first.Path.toUtf8() + "\n" + prefix + "0Desc=" + first.Desc.toUtf8() + "\n";
-    lines += prefix + "1Path=" + second.Path.toUtf8() + "\n" + prefix + "1Desc=" + second.Desc.toUtf8() + "\n";
-    for (int i = 2; i < EntrySlots; ++i)
-        lines += prefix + QByteArray::number(i) + "Path=\n" + prefix + QByteArray::number(i) + "Desc=\n";
-    return lines;
-}
 
 // Start-up's reading of the file: repair, then load.
 Settings startUp()
@@ -66,14 +58,7 @@ void TestSettings::missingFileGetsTheDefaults()
     IniFixture ini;
     const Settings settings = startUp();
 
-    const QByteArray expected = "[Misc]\n"
-                                "DeleteConfirmation=1\nSaveConfirmation=1\nExitConfirmation=1\nIconEffect=1\n"
-                                "BoldEffect=0\nButtonEffect=0\nBackgroundEffect=0\nBackgroundNumber=1\n"
-                                "\n[Folders]\n"
-        + defaultEntryLines("Folder", {WindowsDir, QStringLiteral("Windows")}, {TempDir, QStringLiteral("Temp")})
-        + "\n[Files]\n"
-        + defaultEntryLines("File", {QStringLiteral("Regedit.exe"), QStringLiteral("Regedit")},
-                            {QStringLiteral("Telnet.exe"), QStringLiteral("Telnet")});
+    const QByteArray expected = DefaultIniFile(WindowsDir, TempDir);
     QCOMPARE(ini.bytes(), expected);
 
     const QList<Entry> folders{{WindowsDir, QStringLiteral("Windows")}, {TempDir, QStringLiteral("Temp")}};
