@@ -14,7 +14,9 @@ QIcon ProgramIcon();
 QIcon MenuIcon(int index);
 inline constexpr int MenuIconCount = 8;
 
-// Background bitmap 1, 2 or 3 of the popup menu (200x30, 200x30, 128x128).
+// Background bitmap 1, 2 or 3 of the popup menu (200x30, 200x30, 128x128),
+// light enough for black and bold text on it; each tiles without a seam.
+// Any other number gives a null pixmap.
 QPixmap BackgroundPicture(int number);
 
 // The About box's logo, 200x80.
