@@ -143,4 +143,4 @@ void ResourcesTest::numbersOutsideTheRangeGiveNothing()
 void ResourcesTest::logo() { QCOMPARE(Logo().size(), QSize(200, 80)); }
 
 QTEST_MAIN(ResourcesTest)
-#include "ResourcesTest.moc"
+#include "tst_resources.moc"
