@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The About box (objectName "frmAbout"): the logo, the program's name, the
+// mail and homepage links and OK. OK, Esc and the close box hide it.
+class AboutBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AboutBox(QWidget *parent = nullptr);
+
+    // Puts title in the caption and the name label, shows the box modally
+    // with the focus on OK and returns when it has been closed.
+    void showModal(const QString &title);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *m_appName;
+    QPushButton *m_ok;
+};
