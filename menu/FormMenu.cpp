@@ -1,0 +1,40 @@
+#include "menu/FormMenu.h"
+
+namespace {
+
+QMenu *newMainMenu()
+{
+    auto *menu = new QMenu(QStringLiteral("MainMenu"));
+    menu->setObjectName(QStringLiteral("mnuMainMenu"));
+    menu->menuAction()->setObjectName(QStringLiteral("mnuMainMenu"));
+    return menu;
+}
+
+QAction *addItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *item = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+} // namespace
+
+FormMenu::FormMenu()
+    : mnuMainMenu(newMainMenu())
+    , mnuMainFolder(addItem(mnuMainMenu, "mnuMainFolder", QStringLiteral("Folders")))
+    , mnuMainFile(addItem(mnuMainMenu, "mnuMainFile", QStringLiteral("Files")))
+    , mnuSeparator1(addItem(mnuMainMenu, "mnuSeparator1", QStringLiteral("-")))
+    , mnuScreenSaver(addItem(mnuMainMenu, "mnuScreenSaver", QStringLiteral("Screen Saver")))
+    , mnuSeparator2(addItem(mnuMainMenu, "mnuSeparator2", QStringLiteral("-")))
+    , mnuConfiguration(addItem(mnuMainMenu, "mnuConfiguration", QStringLiteral("&Configuration...")))
+    , mnuAbout(addItem(mnuMainMenu, "mnuAbout", QStringLiteral("&About...")))
+    , mnuHide(addItem(mnuMainMenu, "mnuHide", QStringLiteral("&Hide")))
+    , mnuSeparator3(addItem(mnuMainMenu, "mnuSeparator3", QStringLiteral("-")))
+    , mnuExit(addItem(mnuMainMenu, "mnuExit", QStringLiteral("E&xit...")))
+{
+}
+
+FormMenu::~FormMenu()
+{
+    delete mnuMainMenu;
+}

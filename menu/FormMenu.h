@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+
+#include <memory>
+
+// The program's fixed menu tree. The popup shows the items of mnuMainMenu;
+// every item's objectName is its name, which is also its key in the popup
+// component. The two heads get their entries from the component.
+class FormMenu
+{
+public:
+    FormMenu();
+    ~FormMenu();
+    FormMenu(const FormMenu &) = delete;
+    FormMenu &operator=(const FormMenu &) = delete;
+
+    QMenu *const mnuMainMenu;
+    QAction *const mnuMainFolder;
+    QAction *const mnuMainFile;
+    QAction *const mnuSeparator1;
+    QAction *const mnuScreenSaver;
+    QAction *const mnuSeparator2;
+    QAction *const mnuConfiguration;
+    QAction *const mnuAbout;
+    QAction *const mnuHide;
+    QAction *const mnuSeparator3;
+    QAction *const mnuExit;
+};

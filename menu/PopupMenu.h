@@ -1,0 +1,116 @@
+#pragma once
+
+#include "menu/OpeningClickGuard.h"
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class FormMenu;
+class PopupMenuStyle;
+class QAction;
+class QMenu;
+
+// The popup-menu component (ctlPopupMenu): it draws the menus of the form it
+// is attached to and keeps one list of items, the form's own items (keyed by
+// their names) and the ones added under them. Items are numbered in that
+// list from 0; the numbers of later items shift when items are cleared.
+class PopupMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int NoIcon = -1;
+
+    explicit PopupMenu(QObject *parent = nullptr);
+    ~PopupMenu() override;
+
+    // Takes over the drawing of the form's menus and makes each of its items
+    // an item of the component, as the form defines it (no icon, regular
+    // font). Attaching again keeps the items added under them.
+    void AttachForm(FormMenu &form);
+
+    // The images ItemIconIndex and AddChild refer to, numbered from 0.
+    void Icons(const QList<QIcon> &icons);
+
+    // Removes every item added under the item; the item itself stays and,
+    // without children, is a plain item again.
+    void ClearChildren(const QString &key);
+
+    // The item's number, -1 for an unknown key.
+    int IndexOfKey(const QString &key) const;
+    // The item's key, "" for an unknown number.
+    QString KeyOfIndex(int itemNumber) const;
+
+    void ItemIconIndex(const QString &key, int iconIndex);
+    int ItemIconIndex(const QString &key) const;
+
+    void ItemBold(const QString &key, bool bold);
+    bool ItemBold(const QString &key) const;
+
+    // Appends an item as the last child of item parentIndex, which then opens
+    // as a submenu. The caption is shown as it stands ("&" is no mnemonic).
+    // Returns the new item's number; -1 (nothing added) for an unknown
+    // parent or a key already in use.
+    int AddChild(const QString &caption, const QString &key, const QString &tag, int value, int parentIndex,
+                 int iconIndex = NoIcon);
+
+    QString ItemTag(const QString &key) const;
+    QString ItemCaption(const QString &key) const;
+    int ItemCount() const { return int(m_items.size()); }
+
+    // A picture tiled under the items of every menu.
+    void BackgroundPicture(const QPixmap &picture);
+    QPixmap BackgroundPicture() const { return m_background; }
+    void ClearBackground();
+
+    // 1: the active item is drawn as a raised button; 0: ordinary highlight.
+    void SelectionStyle(int style);
+    int SelectionStyle() const { return m_selectionStyle; }
+
+signals:
+    // The user chose item itemNumber.
+    void ItemClick(int itemNumber);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Item
+    {
+        QString key;
+        QString caption;
+        QString tag;
+        int value = 0;
+        int iconIndex = NoIcon;
+        bool bold = false;
+        QPointer<QAction> action;
+        QPointer<QAction> parent; // null for a form's top menu
+        bool added = false;       // by AddChild, not by the form
+        QMenu *ownSubmenu = nullptr; // made to hold added children
+    };
+
+    Item *find(const QString &key);
+    const Item *find(const QString &key) const;
+    int indexOfAction(const QAction *action) const;
+    void attachAction(QAction *action, QAction *parent, bool topMenu);
+    void attachMenu(QMenu *menu, bool topMenu);
+    QMenu *submenuFor(Item &parent);
+    void removeItems(const std::vector<QAction *> &actions);
+    void applyIcon(const Item &item) const;
+    void repaintMenus();
+
+    std::vector<Item> m_items;
+    QList<QIcon> m_icons;
+    QPixmap m_background;
+    int m_selectionStyle = 0;
+    std::unique_ptr<PopupMenuStyle> m_style;
+    QList<QPointer<QMenu>> m_menus;
+    QList<QPointer<QMenu>> m_topMenus;
+    OpeningClickGuard m_openingClick;
+};

@@ -1,0 +1,21 @@
+#include "menu/ScreenSaver.h"
+
+#include "app/Messages.h"
+#include "platform/Runner.h"
+#include "platform/ScreenSaverProgram.h"
+
+QString GetScreenSaver()
+{
+    return ScreenSaverProgram();
+}
+
+void StartScreenSaver()
+{
+    const QString path = GetScreenSaver();
+    if (path.isEmpty()) {
+        ShowMessage(QStringLiteral("No screen saver installed !"), Exclamation);
+        return;
+    }
+    CurrentRunner().startCommandLine(QLatin1String("rundll32.exe url.dll,FileProtocolHandler ") + path,
+                                     Runner::Minimized);
+}

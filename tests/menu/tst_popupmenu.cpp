@@ -1,0 +1,571 @@
+#include "MenuTestSupport.h"
+
+#include "menu/FormMenu.h"
+#include "menu/PopupMenu.h"
+#include "menu/ShowPopupMenu.h"
+#include "menu/TrayMenu.h"
+#include "resources/Resources.h"
+
+#include <QCursor>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QStringList FixedTexts = {
+    QStringLiteral("Folders"),           QStringLiteral("Files"),     QStringLiteral("-"),
+    QStringLiteral("Screen Saver"),      QStringLiteral("-"),         QStringLiteral("&Configuration..."),
+    QStringLiteral("&About..."),         QStringLiteral("&Hide"),     QStringLiteral("-"),
+    QStringLiteral("E&xit...")};
+const QStringList FixedKeys = {
+    QStringLiteral("mnuMainFolder"),  QStringLiteral("mnuMainFile"), QStringLiteral("mnuSeparator1"),
+    QStringLiteral("mnuScreenSaver"), QStringLiteral("mnuSeparator2"), QStringLiteral("mnuConfiguration"),
+    QStringLiteral("mnuAbout"),       QStringLiteral("mnuHide"),     QStringLiteral("mnuSeparator3"),
+    QStringLiteral("mnuExit")};
+const QStringList CommandKeys = {QStringLiteral("mnuScreenSaver"), QStringLiteral("mnuConfiguration"),
+                                 QStringLiteral("mnuAbout"), QStringLiteral("mnuHide"), QStringLiteral("mnuExit")};
+
+QAction *action(const FormMenu &form, const QString &key)
+{
+    return form.mnuMainMenu->findChild<QAction *>(key);
+}
+
+QMenu *headMenu(const FormMenu &form, const QString &headKey)
+{
+    return action(form, headKey)->menu();
+}
+
+QImage imageOf(const QIcon &icon)
+{
+    return icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Presses keys in whichever popup is open at the moment of each key.
+void pressInOpenPopup(const QList<Qt::Key> &keys)
+{
+    for (const Qt::Key key : keys)
+        QTest::keyClick(QApplication::activePopupWidget(), key);
+}
+
+// Runs steps as soon as the modal popup of ShowPopupMenu is open. Should a
+// step fail and leave the popup open, the guard closes it so the test ends.
+void whenOpen(QObject *context, const std::function<void()> &steps)
+{
+    QTimer::singleShot(0, context, steps);
+    QTimer::singleShot(20000, context, [] {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+}
+
+} // namespace
+
+class TestPopupMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void fixedItemsInOrder();
+    void entriesUnderTheirHeads_data();
+    void entriesUnderTheirHeads();
+    void hundredEntries();
+    void secondShowingShowsEachEntryOnce();
+    void emptyListLeavesAPlainHead();
+    void effectsOnlyForExactlyOne_data();
+    void effectsOnlyForExactlyOne();
+    void iconsByRole();
+    void iconsGoneOnceSwitchedOff();
+    void backgroundBitmapChoice_data();
+    void backgroundBitmapChoice();
+    void componentRefusesWhatItCannotDo();
+    void mnemonicsChooseFromTheKeyboard_data();
+    void mnemonicsChooseFromTheKeyboard();
+    void choosingAnEntryLaunchesItBeforeShowReturns_data();
+    void choosingAnEntryLaunchesItBeforeShowReturns();
+    void choosingAHeadWithoutEntriesRunsNothing();
+    void screenSaverItemStartsTheScreenSaver();
+    void secondClickOfTheOpeningDoubleClickChoosesNothing();
+    void deliberateClicksStillChoose_data();
+    void deliberateClicksStillChoose();
+
+private:
+    int m_doubleClickInterval = 0;
+};
+
+void TestPopupMenu::initTestCase()
+{
+    m_doubleClickInterval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QCursor::setPos(200, 150);
+}
+
+void TestPopupMenu::init()
+{
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_doubleClickInterval);
+}
+
+void TestPopupMenu::fixedItemsInOrder()
+{
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, MenuSettings());
+
+    QCOMPARE(form.mnuMainMenu->title(), QStringLiteral("MainMenu"));
+    QCOMPARE(ShownTexts(form.mnuMainMenu), FixedTexts);
+    QCOMPARE(ObjectNames(form.mnuMainMenu), FixedKeys);
+    for (int i = 0; i < FixedKeys.size(); ++i) {
+        const QString &key = FixedKeys[i];
+        QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(key)), key);
+        QCOMPARE(ctl.ItemCaption(key), FixedTexts[i]);
+        QVERIFY(action(form, key)->isVisible());
+        QVERIFY(action(form, key)->isEnabled());
+        QVERIFY(!action(form, key)->isChecked());
+    }
+    QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(QStringLiteral("mnuMainMenu"))), QStringLiteral("mnuMainMenu"));
+    QVERIFY(form.mnuSeparator1->isSeparator() && form.mnuSeparator2->isSeparator() && form.mnuSeparator3->isSeparator());
+}
+
+void TestPopupMenu::entriesUnderTheirHeads_data()
+{
+    QTest::addColumn<QList<EntryInSlot>>("folders");
+    QTest::addColumn<QList<EntryInSlot>>("files");
+    QTest::addColumn<QStringList>("folderKeys");
+    QTest::addColumn<QStringList>("folderTexts");
+    QTest::addColumn<QStringList>("fileKeys");
+    QTest::addColumn<QStringList>("fileTexts");
+
+    QTest::newRow("slots 0 and 2 keep their numbers")
+        << QList<EntryInSlot>{{0, QStringLiteral("/"), QStringLiteral("Root")},
+                              {2, QStringLiteral("/tmp"), QStringLiteral("Temp")}}
+        << QList<EntryInSlot>{} << QStringList{QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFolder(2)")}
+        << QStringList{QStringLiteral("Root"), QStringLiteral("Temp")} << QStringList{} << QStringList{};
+    QTest::newRow("file slot 37, decimal without zeros")
+        << QList<EntryInSlot>{}
+        << QList<EntryInSlot>{{37, QStringLiteral("/usr/bin/env"), QStringLiteral("Env")},
+                              {5, QStringLiteral("/etc/hosts"), QStringLiteral("Hosts")}}
+        << QStringList{} << QStringList{} << QStringList{QStringLiteral("mnuFile(5)"), QStringLiteral("mnuFile(37)")}
+        << QStringList{QStringLiteral("Hosts"), QStringLiteral("Env")};
+    QTest::newRow("half entries are not listed, blanks count")
+        << QList<EntryInSlot>{{0, QStringLiteral("/only/path"), QString()},
+                              {1, QString(), QStringLiteral("Only desc")},
+                              {2, QStringLiteral(" "), QStringLiteral(" ")}}
+        << QList<EntryInSlot>{{0, QString(), QStringLiteral("x")}} << QStringList{QStringLiteral("mnuFolder(2)")}
+        << QStringList{QStringLiteral(" ")} << QStringList{} << QStringList{};
+    QTest::newRow("caption shown as typed")
+        << QList<EntryInSlot>{{0, QStringLiteral("/a"), QStringLiteral("Tom & Jerry")}}
+        << QList<EntryInSlot>{{0, QStringLiteral("/b"), QStringLiteral("Ünïcödé ☃ &&")}}
+        << QStringList{QStringLiteral("mnuFolder(0)")} << QStringList{QStringLiteral("Tom && Jerry")}
+        << QStringList{QStringLiteral("mnuFile(0)")} << QStringList{QStringLiteral("Ünïcödé ☃ &&&&")};
+}
+
+void TestPopupMenu::entriesUnderTheirHeads()
+{
+    QFETCH(QList<EntryInSlot>, folders);
+    QFETCH(QList<EntryInSlot>, files);
+    QFETCH(QStringList, folderKeys);
+    QFETCH(QStringList, folderTexts);
+    QFETCH(QStringList, fileKeys);
+    QFETCH(QStringList, fileTexts);
+
+    const Settings settings = MenuSettings(folders, files);
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, settings);
+
+    const auto check = [&](const QString &headKey, const EntryList &entries, const QStringList &keys,
+                           const QStringList &texts) {
+        QMenu *menu = headMenu(form, headKey);
+        if (keys.isEmpty()) {
+            QVERIFY(!menu);
+            return;
+        }
+        QVERIFY(menu);
+        QCOMPARE(ObjectNames(menu), keys);
+        QCOMPARE(ShownTexts(menu), texts);
+        for (const QString &key : keys) {
+            const int slot = key.section(QLatin1Char('('), 1).chopped(1).toInt();
+            QCOMPARE(ctl.ItemCaption(key), entries[slot].Desc);
+            QCOMPARE(ctl.ItemTag(key), entries[slot].Path);
+            QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(key)), key);
+        }
+    };
+    check(QStringLiteral("mnuMainFolder"), settings.FolderEntries, folderKeys, folderTexts);
+    check(QStringLiteral("mnuMainFile"), settings.FileEntries, fileKeys, fileTexts);
+    QCOMPARE(ShownTexts(form.mnuMainMenu), FixedTexts);
+}
+
+void TestPopupMenu::hundredEntries()
+{
+    Settings settings;
+    for (int i = 0; i < EntrySlots; ++i) {
+        settings.FolderEntries[i] = {QStringLiteral("/folder/%1").arg(i), QStringLiteral("Folder %1").arg(i)};
+        settings.FileEntries[i] = {QStringLiteral("/file/%1").arg(i), QStringLiteral("File %1").arg(i)};
+    }
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, settings);
+
+    for (const auto &[head, stem] : {std::pair{"mnuMainFolder", "mnuFolder"}, std::pair{"mnuMainFile", "mnuFile"}}) {
+        const QStringList keys = ObjectNames(headMenu(form, QLatin1String(head)));
+        QCOMPARE(keys.size(), 100);
+        for (int i = 0; i < EntrySlots; ++i)
+            QCOMPARE(keys[i], QStringLiteral("%1(%2)").arg(QLatin1String(stem)).arg(i));
+    }
+    QCOMPARE(ctl.ItemTag(QStringLiteral("mnuFile(99)")), QStringLiteral("/file/99"));
+}
+
+void TestPopupMenu::secondShowingShowsEachEntryOnce()
+{
+    Settings settings = MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")},
+                                      {1, QStringLiteral("/b"), QStringLiteral("B")}},
+                                     {{0, QStringLiteral("/f"), QStringLiteral("F")}});
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, settings);
+    const int items = ctl.ItemCount();
+    BuildPopupMenu(ctl, form, settings);
+
+    QCOMPARE(ctl.ItemCount(), items);
+    QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))),
+             (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFile"))), QStringList{QStringLiteral("F")});
+    QCOMPARE(ShownTexts(form.mnuMainMenu), FixedTexts);
+
+    // The menu shows the lists as they stand now.
+    settings.FolderEntries[0] = {};
+    settings.FolderEntries[1].Path = QStringLiteral("/moved");
+    BuildPopupMenu(ctl, form, settings);
+    QCOMPARE(ObjectNames(headMenu(form, QStringLiteral("mnuMainFolder"))), QStringList{QStringLiteral("mnuFolder(1)")});
+    QCOMPARE(ctl.ItemTag(QStringLiteral("mnuFolder(1)")), QStringLiteral("/moved"));
+    QCOMPARE(ctl.IndexOfKey(QStringLiteral("mnuFolder(0)")), -1);
+}
+
+void TestPopupMenu::emptyListLeavesAPlainHead()
+{
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")}}));
+    QVERIFY(headMenu(form, QStringLiteral("mnuMainFolder")));
+
+    BuildPopupMenu(ctl, form, MenuSettings());
+    for (const QString &head : {QStringLiteral("mnuMainFolder"), QStringLiteral("mnuMainFile")}) {
+        QAction *item = action(form, head);
+        QVERIFY(!item->menu());
+        QVERIFY(item->isVisible());
+        QVERIFY(form.mnuMainMenu->actions().contains(item));
+    }
+}
+
+void TestPopupMenu::effectsOnlyForExactlyOne_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("1") << QStringLiteral("1") << true;
+    QTest::newRow("0") << QStringLiteral("0") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("blank before 1") << QStringLiteral(" 1") << false;
+    QTest::newRow("blank after 1") << QStringLiteral("1 ") << false;
+    QTest::newRow("yes") << QStringLiteral("yes") << false;
+    QTest::newRow("01") << QStringLiteral("01") << false;
+}
+
+void TestPopupMenu::effectsOnlyForExactlyOne()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, on);
+
+    Settings settings = MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")}},
+                                     {{0, QStringLiteral("/f"), QStringLiteral("F")}});
+    settings.IconEffect = settings.BoldEffect = settings.ButtonEffect = settings.BackgroundEffect = value;
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, settings);
+
+    const QStringList items = QStringList{QStringLiteral("mnuMainFolder"), QStringLiteral("mnuMainFile"),
+                                          QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFile(0)")}
+                              + CommandKeys;
+    for (const QString &key : items) {
+        QAction *item = form.mnuMainMenu->findChild<QAction *>(key);
+        if (!item)
+            item = headMenu(form, key.contains(QLatin1String("Folder")) ? QStringLiteral("mnuMainFolder")
+                                                                          : QStringLiteral("mnuMainFile"))
+                       ->findChild<QAction *>(key);
+        QVERIFY2(item, qPrintable(key));
+        QCOMPARE(!item->icon().isNull(), on);
+        QCOMPARE(ctl.ItemIconIndex(key) != PopupMenu::NoIcon, on);
+        QCOMPARE(item->font().bold(), on);
+        QCOMPARE(ctl.ItemBold(key), on);
+    }
+    for (QAction *separator : {form.mnuSeparator1, form.mnuSeparator2, form.mnuSeparator3}) {
+        QVERIFY(separator->icon().isNull());
+        QVERIFY(!separator->font().bold());
+    }
+    QCOMPARE(ctl.SelectionStyle(), on ? 1 : 0);
+    QCOMPARE(!ctl.BackgroundPicture().isNull(), on);
+}
+
+void TestPopupMenu::iconsByRole()
+{
+    Settings settings = MenuSettings({{3, QStringLiteral("/a"), QStringLiteral("A")}},
+                                     {{4, QStringLiteral("/f"), QStringLiteral("F")}});
+    settings.IconEffect = QStringLiteral("1");
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, settings);
+
+    const QList<QPair<QString, int>> expected = {
+        {QStringLiteral("mnuMainFolder"), 0}, {QStringLiteral("mnuMainFile"), 0}, {QStringLiteral("mnuFolder(3)"), 1},
+        {QStringLiteral("mnuFile(4)"), 2},    {QStringLiteral("mnuScreenSaver"), 3}, {QStringLiteral("mnuConfiguration"), 4},
+        {QStringLiteral("mnuAbout"), 5},      {QStringLiteral("mnuHide"), 6},       {QStringLiteral("mnuExit"), 7}};
+    for (const auto &[key, icon] : expected) {
+        QCOMPARE(ctl.ItemIconIndex(key), icon);
+        const QMenu *under = key.startsWith(QLatin1String("mnuFolder(")) ? headMenu(form, QStringLiteral("mnuMainFolder"))
+                           : key.startsWith(QLatin1String("mnuFile("))   ? headMenu(form, QStringLiteral("mnuMainFile"))
+                                                                          : form.mnuMainMenu;
+        const QAction *item = under->findChild<QAction *>(key);
+        QVERIFY2(item, qPrintable(key));
+        QCOMPARE(imageOf(item->icon()), imageOf(MenuIcon(icon)));
+    }
+}
+
+void TestPopupMenu::iconsGoneOnceSwitchedOff()
+{
+    Settings settings;
+    settings.IconEffect = QStringLiteral("1");
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, settings);
+    QVERIFY(!form.mnuScreenSaver->icon().isNull());
+
+    settings.IconEffect = QStringLiteral("0");
+    BuildPopupMenu(ctl, form, settings);
+    for (const QString &key : CommandKeys + QStringList{QStringLiteral("mnuMainFolder")}) {
+        QVERIFY(action(form, key)->icon().isNull());
+        QCOMPARE(ctl.ItemIconIndex(key), PopupMenu::NoIcon);
+    }
+}
+
+void TestPopupMenu::backgroundBitmapChoice_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("bitmap");
+    QTest::newRow("1") << QStringLiteral("1") << 1;
+    QTest::newRow("empty") << QString() << 1;
+    QTest::newRow("4") << QStringLiteral("4") << 1;
+    QTest::newRow("02") << QStringLiteral("02") << 1;
+    QTest::newRow("blank 3") << QStringLiteral(" 3") << 1;
+    QTest::newRow("2") << QStringLiteral("2") << 2;
+    QTest::newRow("3") << QStringLiteral("3") << 3;
+}
+
+void TestPopupMenu::backgroundBitmapChoice()
+{
+    QFETCH(QString, number);
+    QFETCH(int, bitmap);
+
+    Settings settings;
+    settings.BackgroundEffect = QStringLiteral("1");
+    settings.BackgroundNumber = number;
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, settings);
+    QCOMPARE(ctl.BackgroundPicture().toImage(), BackgroundPicture(bitmap).toImage());
+
+    settings.BackgroundEffect = QStringLiteral("0");
+    BuildPopupMenu(ctl, form, settings);
+    QVERIFY(ctl.BackgroundPicture().isNull());
+}
+
+void TestPopupMenu::componentRefusesWhatItCannotDo()
+{
+    FormMenu form;
+    PopupMenu ctl;
+    ctl.AttachForm(form);
+    const int items = ctl.ItemCount();
+    const int head = ctl.IndexOfKey(QStringLiteral("mnuMainFolder"));
+
+    QCOMPARE(ctl.IndexOfKey(QStringLiteral("nothing")), -1);
+    QCOMPARE(ctl.KeyOfIndex(-1), QString());
+    QCOMPARE(ctl.KeyOfIndex(items), QString());
+    QCOMPARE(ctl.ItemTag(QStringLiteral("nothing")), QString());
+    ctl.ClearChildren(QStringLiteral("nothing"));
+    ctl.ItemBold(QStringLiteral("nothing"), true);
+    ctl.ItemIconIndex(QStringLiteral("nothing"), 1);
+    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), 0, -1), -1);
+    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), 0, items), -1);
+    QCOMPARE(ctl.ItemCount(), items);
+
+    const int added = ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QStringLiteral("t"), 0, head);
+    QCOMPARE(added, ctl.IndexOfKey(QStringLiteral("k")));
+    QCOMPARE(ctl.AddChild(QStringLiteral("y"), QStringLiteral("k"), QString(), 0, head), -1);
+    QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))), QStringList{QStringLiteral("x")});
+
+    // An icon number beyond the list shows no icon.
+    ctl.Icons({MenuIcon(0)});
+    ctl.ItemIconIndex(QStringLiteral("k"), 5);
+    QCOMPARE(ctl.ItemIconIndex(QStringLiteral("k")), 5);
+    QVERIFY(headMenu(form, QStringLiteral("mnuMainFolder"))->actions().first()->icon().isNull());
+
+    // Attaching again keeps the added items.
+    ctl.AttachForm(form);
+    QCOMPARE(ctl.ItemTag(QStringLiteral("k")), QStringLiteral("t"));
+    QCOMPARE(ctl.ItemCount(), items + 1);
+}
+
+void TestPopupMenu::mnemonicsChooseFromTheKeyboard_data()
+{
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("C") << 'c' << QStringLiteral("mnuConfiguration");
+    QTest::newRow("A") << 'a' << QStringLiteral("mnuAbout");
+    QTest::newRow("H") << 'h' << QStringLiteral("mnuHide");
+    QTest::newRow("X") << 'x' << QStringLiteral("mnuExit");
+}
+
+void TestPopupMenu::mnemonicsChooseFromTheKeyboard()
+{
+    QFETCH(char, letter);
+    QFETCH(QString, key);
+
+    FormMenu form;
+    PopupMenu ctl;
+    QSignalSpy chosen(action(form, key), &QAction::triggered);
+    QSignalSpy clicks(&ctl, &PopupMenu::ItemClick);
+    whenOpen(this, [&] { QTest::keyClick(QApplication::activePopupWidget(), letter); });
+    ShowPopupMenu(ctl, form, MenuSettings());
+
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(ctl.KeyOfIndex(clicks.first().first().toInt()), key);
+}
+
+void TestPopupMenu::choosingAnEntryLaunchesItBeforeShowReturns_data()
+{
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<QString>("line");
+    // Down: Folders; Down Down: Files; Right opens the head at its first entry.
+    QTest::newRow("folder") << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}
+                            << QStringLiteral("explorer.exe /n,/e,\"/srv/My Files\"");
+    QTest::newRow("file") << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}
+                          << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler /home/u/notes v2.txt");
+}
+
+void TestPopupMenu::choosingAnEntryLaunchesItBeforeShowReturns()
+{
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(QString, line);
+
+    RecordingRunner runner;
+    TrayMenu menu;
+    const Settings settings =
+        MenuSettings({{0, QStringLiteral("/"), QStringLiteral("Root")},
+                      {2, QStringLiteral("/srv/My Files"), QStringLiteral("Mine")}},
+                     {{7, QStringLiteral("/home/u/notes v2.txt"), QStringLiteral("Notes")}});
+    whenOpen(this, [&] { pressInOpenPopup(keys); });
+    menu.ShowPopupMenu(settings);
+
+    QCOMPARE(runner.lines, (QList<QPair<QString, int>>{{line, Runner::Maximized}}));
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestPopupMenu::choosingAHeadWithoutEntriesRunsNothing()
+{
+    RecordingRunner runner;
+    TrayMenu menu;
+    QSignalSpy clicks(&menu.ctlPopupMenu(), &PopupMenu::ItemClick);
+    whenOpen(this, [&] { pressInOpenPopup({Qt::Key_Down, Qt::Key_Return}); });
+    menu.ShowPopupMenu(MenuSettings());
+
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(menu.ctlPopupMenu().KeyOfIndex(clicks.first().first().toInt()), QStringLiteral("mnuMainFolder"));
+    QVERIFY(runner.lines.isEmpty());
+}
+
+void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
+{
+    // Whether this machine has a screen saver decides between a started
+    // command and the message; the two cases have their own tests.
+    RecordingRunner runner;
+    RecordingPresenter presenter;
+    TrayMenu menu;
+    whenOpen(this, [&] {
+        QMenu *popup = menu.form().mnuMainMenu;
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu.form().mnuScreenSaver).center());
+    });
+    menu.ShowPopupMenu(MenuSettings());
+
+    QCOMPARE(runner.lines.size() + presenter.messages.size(), 1);
+    if (!runner.lines.isEmpty())
+        QVERIFY(runner.lines.first().first.startsWith(QLatin1String("rundll32.exe url.dll,FileProtocolHandler /")));
+    else
+        QCOMPARE(presenter.messages.first().first, QStringLiteral("No screen saver installed !"));
+}
+
+void TestPopupMenu::secondClickOfTheOpeningDoubleClickChoosesNothing()
+{
+    // The menu opens with the pointer over an item, as on a tray at the
+    // screen's edge; the double-click's second click lands on that item.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(60000);
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, MenuSettings());
+    QMenu *popup = form.mnuMainMenu;
+    const QPoint menuAt(300, 200);
+    popup->popup(menuAt);
+    const QPoint onExit = popup->actionGeometry(form.mnuExit).center();
+    popup->hide();
+    QCursor::setPos(menuAt + onExit);
+
+    QSignalSpy exits(form.mnuExit, &QAction::triggered);
+    popup->popup(menuAt);
+    QVERIFY(popup->isVisible());
+    QTest::mousePress(popup, Qt::LeftButton, {}, onExit);
+    QTest::mouseDClick(popup, Qt::LeftButton, {}, onExit + QPoint(2, 1));
+    QTest::mouseRelease(popup, Qt::LeftButton, {}, onExit + QPoint(2, 1));
+
+    QCOMPARE(exits.count(), 0);
+    QVERIFY(popup->isVisible());
+    popup->hide();
+}
+
+void TestPopupMenu::deliberateClicksStillChoose_data()
+{
+    QTest::addColumn<int>("doubleClickInterval");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("elsewhere at once") << 60000 << QStringLiteral("mnuAbout");
+    QTest::newRow("where it opened, after the double-click time") << 0 << QStringLiteral("mnuExit");
+}
+
+void TestPopupMenu::deliberateClicksStillChoose()
+{
+    QFETCH(int, doubleClickInterval);
+    QFETCH(QString, key);
+
+    FormMenu form;
+    PopupMenu ctl;
+    BuildPopupMenu(ctl, form, MenuSettings());
+    QMenu *popup = form.mnuMainMenu;
+    const QPoint menuAt(300, 200);
+    popup->popup(menuAt);
+    const QPoint onExit = popup->actionGeometry(form.mnuExit).center();
+    const QPoint onItem = popup->actionGeometry(action(form, key)).center();
+    popup->hide();
+    QCursor::setPos(menuAt + onExit);
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClickInterval);
+
+    QSignalSpy chosen(action(form, key), &QAction::triggered);
+    popup->popup(menuAt);
+    QCursor::setPos(menuAt + onItem + QPoint(20, 0)); // the pointer moved before the click
+    QTest::mouseClick(popup, Qt::LeftButton, {}, onItem);
+    QCOMPARE(chosen.count(), 1);
+    QVERIFY(!popup->isVisible());
+}
+
+QTEST_MAIN(TestPopupMenu)
+#include "tst_popupmenu.moc"
