@@ -12,10 +12,11 @@
 
 namespace {
 
-// Entry captions are the user's descriptions, shown as typed.
-QString withoutMnemonics(QString caption)
+// Entry captions are the user's descriptions, shown as typed: an "&" is no
+// mnemonic, and a tab no shortcut column.
+QString shownAsTyped(QString caption)
 {
-    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 void setBold(QAction *action, bool bold)
@@ -201,7 +202,7 @@ int PopupMenu::AddChild(const QString &caption, const QString &key, const QStrin
 
     Item &parent = m_items[parentIndex];
     QMenu *submenu = submenuFor(parent);
-    auto *action = new QAction(withoutMnemonics(caption), submenu);
+    auto *action = new QAction(shownAsTyped(caption), submenu);
     action->setObjectName(key);
     submenu->addAction(action);
     connect(action, &QAction::triggered, this, [this, action] {

@@ -54,7 +54,7 @@ public:
     bool ItemBold(const QString &key) const;
 
     // Appends an item as the last child of item parentIndex, which then opens
-    // as a submenu. The caption is shown as it stands ("&" is no mnemonic).
+    // as a submenu. The caption is shown as typed ("&" is no mnemonic).
     // Returns the new item's number; -1 (nothing added) for an unknown
     // parent or a key already in use.
     int AddChild(const QString &caption, const QString &key, const QString &tag, int value, int parentIndex,

@@ -1,4 +1,5 @@
 #include "MenuTestSupport.h"
+#include "PathOverride.h"
 
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
@@ -9,6 +10,7 @@
 #include <QCursor>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +62,19 @@ void whenOpen(QObject *context, const std::function<void()> &steps)
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
     });
+}
+
+// Opens the popup with the pointer over item, as on a tray at the screen's
+// edge. Returns the item's centre in the popup.
+QPoint openUnderPointer(QMenu *popup, QAction *item)
+{
+    const QPoint menuAt(300, 200);
+    popup->popup(menuAt);
+    const QPoint onItem = popup->actionGeometry(item).center();
+    popup->hide();
+    QCursor::setPos(menuAt + onItem);
+    popup->popup(menuAt);
+    return onItem;
 }
 
 } // namespace
@@ -159,9 +174,11 @@ void TestPopupMenu::entriesUnderTheirHeads_data()
         << QStringList{QStringLiteral(" ")} << QStringList{} << QStringList{};
     QTest::newRow("caption shown as typed")
         << QList<EntryInSlot>{{0, QStringLiteral("/a"), QStringLiteral("Tom & Jerry")}}
-        << QList<EntryInSlot>{{0, QStringLiteral("/b"), QStringLiteral("Ünïcödé ☃ &&")}}
+        << QList<EntryInSlot>{{0, QStringLiteral("/b"), QStringLiteral("Ünïcödé ☃ &&")},
+                              {1, QStringLiteral("/c"), QStringLiteral("tab\there")}}
         << QStringList{QStringLiteral("mnuFolder(0)")} << QStringList{QStringLiteral("Tom && Jerry")}
-        << QStringList{QStringLiteral("mnuFile(0)")} << QStringList{QStringLiteral("Ünïcödé ☃ &&&&")};
+        << QStringList{QStringLiteral("mnuFile(0)"), QStringLiteral("mnuFile(1)")}
+        << QStringList{QStringLiteral("Ünïcödé ☃ &&&&"), QStringLiteral("tab here")};
 }
 
 void TestPopupMenu::entriesUnderTheirHeads()
@@ -489,8 +506,8 @@ void TestPopupMenu::choosingAHeadWithoutEntriesRunsNothing()
 
 void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
 {
-    // Whether this machine has a screen saver decides between a started
-    // command and the message; the two cases have their own tests.
+    QTemporaryDir withoutSaver;
+    const PathOverride path(withoutSaver.path(), PathOverride::Only);
     RecordingRunner runner;
     RecordingPresenter presenter;
     TrayMenu menu;
@@ -500,31 +517,22 @@ void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
     });
     menu.ShowPopupMenu(MenuSettings());
 
-    QCOMPARE(runner.lines.size() + presenter.messages.size(), 1);
-    if (!runner.lines.isEmpty())
-        QVERIFY(runner.lines.first().first.startsWith(QLatin1String("rundll32.exe url.dll,FileProtocolHandler /")));
-    else
-        QCOMPARE(presenter.messages.first().first, QStringLiteral("No screen saver installed !"));
+    QVERIFY(runner.lines.isEmpty());
+    QCOMPARE(presenter.messages,
+             (QList<QPair<QString, MessageKind>>{{QStringLiteral("No screen saver installed !"), Exclamation}}));
 }
 
 void TestPopupMenu::secondClickOfTheOpeningDoubleClickChoosesNothing()
 {
-    // The menu opens with the pointer over an item, as on a tray at the
-    // screen's edge; the double-click's second click lands on that item.
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(60000);
     FormMenu form;
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, MenuSettings());
-    QMenu *popup = form.mnuMainMenu;
-    const QPoint menuAt(300, 200);
-    popup->popup(menuAt);
-    const QPoint onExit = popup->actionGeometry(form.mnuExit).center();
-    popup->hide();
-    QCursor::setPos(menuAt + onExit);
-
     QSignalSpy exits(form.mnuExit, &QAction::triggered);
-    popup->popup(menuAt);
-    QVERIFY(popup->isVisible());
+    QMenu *popup = form.mnuMainMenu;
+    const QPoint onExit = openUnderPointer(popup, form.mnuExit);
+
+    // What Qt delivers for the second click of a double-click.
     QTest::mousePress(popup, Qt::LeftButton, {}, onExit);
     QTest::mouseDClick(popup, Qt::LeftButton, {}, onExit + QPoint(2, 1));
     QTest::mouseRelease(popup, Qt::LeftButton, {}, onExit + QPoint(2, 1));
@@ -547,21 +555,16 @@ void TestPopupMenu::deliberateClicksStillChoose()
     QFETCH(int, doubleClickInterval);
     QFETCH(QString, key);
 
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClickInterval);
     FormMenu form;
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, MenuSettings());
-    QMenu *popup = form.mnuMainMenu;
-    const QPoint menuAt(300, 200);
-    popup->popup(menuAt);
-    const QPoint onExit = popup->actionGeometry(form.mnuExit).center();
-    const QPoint onItem = popup->actionGeometry(action(form, key)).center();
-    popup->hide();
-    QCursor::setPos(menuAt + onExit);
-    QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClickInterval);
-
     QSignalSpy chosen(action(form, key), &QAction::triggered);
-    popup->popup(menuAt);
-    QCursor::setPos(menuAt + onItem + QPoint(20, 0)); // the pointer moved before the click
+    QMenu *popup = form.mnuMainMenu;
+    openUnderPointer(popup, form.mnuExit);
+
+    const QPoint onItem = popup->actionGeometry(action(form, key)).center();
+    QCursor::setPos(popup->mapToGlobal(onItem) + QPoint(20, 0)); // the pointer moved before the click
     QTest::mouseClick(popup, Qt::LeftButton, {}, onItem);
     QCOMPARE(chosen.count(), 1);
     QVERIFY(!popup->isVisible());

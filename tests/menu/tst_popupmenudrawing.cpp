@@ -109,6 +109,7 @@ private slots:
     void activeItemHighlight_data();
     void activeItemHighlight();
     void itemsAreComfortablyHigh();
+    void longDescriptionsAreElided();
     void screenshots_data();
     void screenshots();
 };
@@ -142,7 +143,7 @@ void TestPopupMenuDrawing::iconBesideItsItem()
     QVERIFY(at);
     QVERIFY2(at->x() - exit.left() < 24, "the icon stands at the item's left end");
 
-    // The caption starts right of the icon.
+    // Without the effect, no icon.
     settings.IconEffect = QString();
     const OpenMenu without(settings);
     QVERIFY(!findIcon(without.image(), without.itemRect(without.form.mnuExit), MenuIcon(7), base));
@@ -256,6 +257,17 @@ void TestPopupMenuDrawing::itemsAreComfortablyHigh()
         else
             QVERIFY(rect.height() >= std::max(metrics.height(), 16) + 6);
     }
+}
+
+void TestPopupMenuDrawing::longDescriptionsAreElided()
+{
+    const QString longest(254, QLatin1Char('W'));
+    const OpenMenu open(MenuSettings({{0, QStringLiteral("/"), longest}, {1, QStringLiteral("/tmp"), QStringLiteral("Temp")}}));
+    QMenu *folders = open.form.mnuMainFolder->menu();
+    folders->popup(QPoint(200, 24));
+    QVERIFY(folders->width() < 640);
+    QVERIFY(folders->width() > 400);
+    folders->hide();
 }
 
 void TestPopupMenuDrawing::screenshots_data()
