@@ -21,7 +21,9 @@ QString trimSpaces(const QString &text)
 
 Quillbox::Quillbox(QObject *parent)
     : QObject(parent)
+    , m_trayCallback([this] { ShowPopupMenu(); })
 {
+    connect(&m_trayIcon, &TrayIcon::messageArrived, this, [this](int message) { m_trayCallback.handle(message); });
 }
 
 Quillbox::~Quillbox() = default;
@@ -35,6 +37,7 @@ bool Quillbox::startUp()
     InitializeGlobals();
     CheckSettings(m_settings, m_windowsDirectory, m_tempDirectory);
     LoadSettings();
+    m_trayIcon.add();
     return true;
 }
 
@@ -50,4 +53,8 @@ void Quillbox::InitializeGlobals()
 void Quillbox::LoadSettings()
 {
     ::LoadSettings(m_settings);
+}
+
+void Quillbox::ShowPopupMenu()
+{
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TrayIcon.h"
+#include "app/TrayMessages.h"
 #include "settings/Settings.h"
 
 #include <QObject>
@@ -25,8 +27,11 @@ public:
 private:
     void InitializeGlobals();
     void LoadSettings();
+    void ShowPopupMenu();
 
     Settings m_settings;
     QString m_windowsDirectory;
     QString m_tempDirectory;
+    TrayIcon m_trayIcon;
+    TrayCallback m_trayCallback;
 };

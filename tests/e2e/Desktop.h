@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A real X desktop for end-to-end tests: an Xvfb server of its own and,
+// when asked, an XEmbed tray host. Everything it starts it also ends.
+class Desktop
+{
+public:
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+
+    // Starts the X server (and the tray host); false with a reason in error().
+    bool start(bool withTrayHost = true);
+    QString error() const { return m_error; }
+
+    QString display() const { return m_display; }
+    QProcessEnvironment environment() const;
+
+    // Runs an X tool (xdotool, xwininfo, xprop, import) on this display and
+    // returns what it printed; empty when it failed.
+    QString tool(const QString &program, const QStringList &arguments) const;
+
+    // Top-level windows of a class that are mapped, by X window id.
+    QStringList visibleWindows(const QString &windowClass) const;
+    // The window's _NET_WM_WINDOW_TYPE ("POPUP_MENU", "TOOLTIP", "DIALOG", ...).
+    QString windowType(const QString &window) const;
+    // True when the window's parent is the root window.
+    bool isTopLevel(const QString &window) const;
+    QRect geometry(const QString &window) const;
+    QString windowName(const QString &window) const;
+
+    bool screenshot(const QString &path) const;
+
+private:
+    bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
+
+    QString m_display;
+    QString m_error;
+    QProcess m_server;
+    QProcess m_trayHost;
+};

@@ -1,0 +1,187 @@
+#include "QuillboxRun.h"
+
+#include "Desktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// Records one call per file: the program's name and its arguments,
+// NUL-separated, so any byte of a path survives.
+const QByteArray RecordingScript = "#!/bin/sh\n"
+                                   "f=$(mktemp \"$QUILLBOX_CALLS/call.XXXXXX\")\n"
+                                   "printf '%s\\0' \"$(basename \"$0\")\" \"$@\" > \"$f.tmp\"\n"
+                                   "mv \"$f.tmp\" \"$f.done\"\n"
+                                   "rm -f \"$f\"\n";
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (condition())
+            return true;
+        QTest::qWait(50);
+    }
+    return condition();
+}
+
+} // namespace
+
+QuillboxRun::QuillboxRun(Desktop &desktop)
+    : m_desktop(desktop)
+{
+    const QString binary = qEnvironmentVariable("QUILLBOX_TEST_BINARY_DIR") + QStringLiteral("/quillbox");
+    QFile::copy(binary, m_dir.filePath(QStringLiteral("quillbox")));
+    QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("calls"));
+    for (const QString &name : {QStringLiteral("xdg-open"), QStringLiteral("xdg-screensaver")}) {
+        QFile script(m_dir.filePath(QStringLiteral("bin/") + name));
+        if (script.open(QIODevice::WriteOnly))
+            script.write(RecordingScript);
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+    // Other users (a run as nobody) must be able to reach the folder.
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+QuillboxRun::~QuillboxRun()
+{
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString QuillboxRun::iniPath() const
+{
+    return m_dir.filePath(QStringLiteral("Quillbox.ini"));
+}
+
+QByteArray QuillboxRun::iniBytes() const
+{
+    QFile file(iniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void QuillboxRun::writeIni(const QByteArray &bytes) const
+{
+    QFile file(iniPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+void QuillboxRun::removeScreenSaver() const
+{
+    QFile::remove(m_dir.filePath(QStringLiteral("bin/xdg-screensaver")));
+}
+
+void QuillboxRun::start(QProcess &process, int runAsUid) const
+{
+    QProcessEnvironment environment = m_desktop.environment();
+    // Only our stand-ins and the system's own programs: no other
+    // xdg-screensaver may be found.
+    environment.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("QUILLBOX_CALLS"), m_dir.filePath(QStringLiteral("calls")));
+    environment.insert(QStringLiteral("QUILLBOX_MESSAGE_LOG"), m_dir.filePath(QStringLiteral("messages.log")));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString program = m_dir.filePath(QStringLiteral("quillbox"));
+    if (runAsUid < 0) {
+        process.start(program, {});
+    } else {
+        process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(runAsUid),
+                                                   QStringLiteral("--regid=%1").arg(runAsUid),
+                                                   QStringLiteral("--clear-groups"), program});
+    }
+    process.waitForStarted();
+}
+
+QString QuillboxRun::waitForIcon(int timeoutMs) const
+{
+    QString icon;
+    waitFor(
+        [&] {
+            for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
+                if (!m_desktop.isTopLevel(window)) {
+                    icon = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return icon;
+}
+
+QStringList QuillboxRun::openMenus() const
+{
+    QStringList menus;
+    for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
+        if (m_desktop.isTopLevel(window) && m_desktop.windowType(window) == QLatin1String("POPUP_MENU"))
+            menus.append(window);
+    }
+    return menus;
+}
+
+QString QuillboxRun::waitForMenu(int timeoutMs) const
+{
+    QString menu;
+    waitFor(
+        [&] {
+            const QStringList menus = openMenus();
+            menu = menus.value(0);
+            return !menus.isEmpty();
+        },
+        timeoutMs);
+    return menu;
+}
+
+void QuillboxRun::clickIcon(const QString &button, const QStringList &clickOptions) const
+{
+    const QString icon = waitForIcon();
+    const QRect area = m_desktop.geometry(icon);
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(area.center().x()),
+                          QString::number(area.center().y()), QStringLiteral("click")};
+    arguments << clickOptions << button;
+    m_desktop.tool(QStringLiteral("xdotool"), arguments);
+}
+
+bool QuillboxRun::closeMenus() const
+{
+    m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape"),
+                                               QStringLiteral("Escape"), QStringLiteral("Escape")});
+    return waitFor([this] { return openMenus().isEmpty(); }, 5000);
+}
+
+QStringList QuillboxRun::messages() const
+{
+    QFile log(m_dir.filePath(QStringLiteral("messages.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QList<QStringList> QuillboxRun::calls() const
+{
+    QList<QStringList> calls;
+    QDir folder(m_dir.filePath(QStringLiteral("calls")));
+    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.done")}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo &info : files) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QStringList call;
+        for (const QByteArray &part : file.readAll().split('\0'))
+            call.append(QString::fromUtf8(part));
+        call.removeLast(); // after the last NUL
+        calls.append(call);
+    }
+    return calls;
+}
+
+bool QuillboxRun::waitForCalls(int count, int timeoutMs) const
+{
+    return waitFor([&] { return calls().size() >= count; }, timeoutMs);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class Desktop;
+
+// One copy of the real quillbox executable in a folder of its own (its
+// Quillbox.ini lies beside it), started on a test desktop with recording
+// stand-ins for xdg-open and xdg-screensaver first on PATH.
+class QuillboxRun
+{
+public:
+    explicit QuillboxRun(Desktop &desktop);
+    ~QuillboxRun();
+    QuillboxRun(const QuillboxRun &) = delete;
+    QuillboxRun &operator=(const QuillboxRun &) = delete;
+
+    QString directory() const { return m_dir.path(); }
+    QString iniPath() const;
+    QByteArray iniBytes() const;
+    void writeIni(const QByteArray &bytes) const;
+
+    // Without a screen saver on PATH, "Screen Saver" has nothing to start.
+    void removeScreenSaver() const;
+
+    // Starts a copy of the program; runAsUid >= 0 starts it as that user.
+    void start(QProcess &process, int runAsUid = -1) const;
+
+    // The program's tray icon window once it is embedded; "" when it never is.
+    QString waitForIcon(int timeoutMs = 20000) const;
+    // Visible popup menus of the program.
+    QStringList openMenus() const;
+    QString waitForMenu(int timeoutMs = 10000) const;
+
+    // Clicks on the icon ("1" left, "3" right) through xdotool.
+    void clickIcon(const QString &button, const QStringList &clickOptions = {}) const;
+    // Moves the pointer off the icon and waits until no menu is open.
+    bool closeMenus() const;
+
+    // What the message boxes showed: "kind\ttitle\ttext" per box.
+    QStringList messages() const;
+    // Each call of a stand-in: program name, then its arguments.
+    QList<QStringList> calls() const;
+    bool waitForCalls(int count, int timeoutMs = 10000) const;
+
+private:
+    Desktop &m_desktop;
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,152 @@
+#include "Desktop.h"
+#include "QuillboxRun.h"
+
+#include "common/DefaultIni.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString AlreadyRunning = QStringLiteral("critical\tQuillbox V2.1\tThe application is already running !");
+
+QString tempDirectoryOf(const QProcessEnvironment &environment)
+{
+    QString dir = environment.value(QStringLiteral("TMPDIR"));
+    if (dir.isEmpty())
+        dir = QStringLiteral("/tmp");
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+void stopHard(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    process.waitForFinished();
+}
+
+} // namespace
+
+// The real executable on a real X desktop with a tray host.
+class TestE2EStartUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void firstStartWritesTheDefaults();
+    void secondStartSaysAlreadyRunningAndLeavesTheFirstAlone();
+    void startAfterAKilledCopySucceeds();
+    void readOnlyFolderStillStarts();
+
+private:
+    std::unique_ptr<Desktop> m_desktop;
+};
+
+void TestE2EStartUp::init()
+{
+    m_desktop = std::make_unique<Desktop>();
+    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
+}
+
+void TestE2EStartUp::cleanup()
+{
+    m_desktop.reset();
+}
+
+void TestE2EStartUp::firstStartWritesTheDefaults()
+{
+    QuillboxRun run(*m_desktop);
+    QProcess quillbox;
+    run.start(quillbox);
+    QVERIFY(!run.waitForIcon().isEmpty());
+
+    QCOMPARE(run.iniBytes(), DefaultIniFile(QStringLiteral("/"), tempDirectoryOf(m_desktop->environment())));
+    // Nothing but the icon shows.
+    for (const QString &window : m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox")))
+        QVERIFY2(!m_desktop->isTopLevel(window), qPrintable(m_desktop->windowType(window)));
+    QVERIFY(run.messages().isEmpty());
+    m_desktop->screenshot(QStringLiteral(QUILLBOX_SCREENSHOTS "/tray-icon.png"));
+    stopHard(quillbox);
+}
+
+void TestE2EStartUp::secondStartSaysAlreadyRunningAndLeavesTheFirstAlone()
+{
+    QuillboxRun run(*m_desktop);
+    QProcess first;
+    run.start(first);
+    const QString icon = run.waitForIcon();
+    QVERIFY(!icon.isEmpty());
+    const QByteArray iniBefore = run.iniBytes();
+    const QDateTime modifiedBefore = QFileInfo(run.iniPath()).lastModified();
+
+    QProcess second;
+    run.start(second);
+    QTRY_COMPARE_WITH_TIMEOUT(run.messages(), QStringList{AlreadyRunning}, 20000);
+    QString box;
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = m_desktop->tool(QStringLiteral("xdotool"),
+                                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--name"), QStringLiteral("^Quillbox V2.1$")})
+                                   .trimmed())
+                                  .isEmpty(),
+                             10000);
+    m_desktop->screenshot(QStringLiteral(QUILLBOX_SCREENSHOTS "/already-running.png"));
+    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(run.waitForIcon(), icon);
+    QCOMPARE(run.iniBytes(), iniBefore);
+    QCOMPARE(QFileInfo(run.iniPath()).lastModified(), modifiedBefore);
+    QCOMPARE(run.messages().size(), 1);
+    stopHard(first);
+}
+
+void TestE2EStartUp::startAfterAKilledCopySucceeds()
+{
+    QuillboxRun run(*m_desktop);
+    QProcess first;
+    run.start(first);
+    QVERIFY(!run.waitForIcon().isEmpty());
+    stopHard(first);
+
+    QProcess next;
+    run.start(next);
+    QVERIFY(!run.waitForIcon().isEmpty());
+    QCOMPARE(next.state(), QProcess::Running);
+    QVERIFY(run.messages().isEmpty());
+    stopHard(next);
+}
+
+void TestE2EStartUp::readOnlyFolderStillStarts()
+{
+    QuillboxRun run(*m_desktop);
+    const QByteArray partial("; kept as it is\n[Misc]\nIconEffect=yes\n[Folders]\nFolder3Path=/half\n");
+    run.writeIni(partial);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(run.directory(), readOnly));
+    QVERIFY(QFile::setPermissions(run.iniPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                     | QFile::ReadOther | QFile::WriteOther));
+
+    // As an ordinary user: root may write into any folder.
+    const int nobody = 65534;
+    QProcess quillbox;
+    run.start(quillbox, nobody);
+    QVERIFY(!run.waitForIcon().isEmpty());
+    QCOMPARE(quillbox.state(), QProcess::Running);
+    QCOMPARE(run.iniBytes(), partial);
+    stopHard(quillbox);
+}
+
+QTEST_GUILESS_MAIN(TestE2EStartUp)
+#include "tst_e2e_startup.moc"
