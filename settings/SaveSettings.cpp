@@ -1,0 +1,49 @@
+#include "settings/SaveSettings.h"
+
+#include "app/Messages.h"
+#include "settings/IniFile.h"
+
+namespace {
+
+int saveConfirmationState(const OptionChoices &choices)
+{
+    for (int i = 0; i < OnOffOptionCount; ++i) {
+        if (Options[i].field == &Settings::SaveConfirmation)
+            return choices.checkStates[i];
+    }
+    return 0;
+}
+
+void writeEntries(EntryKind kind, const EntryList &entries)
+{
+    for (int i = 0; i < EntrySlots; ++i) {
+        const Entry &entry = entries[i];
+        // A free slot removes its keys, so no stale entry survives the save.
+        const IniValue path = entry.isUsed() ? IniValue(entry.Path) : NoValue;
+        const IniValue desc = entry.isUsed() ? IniValue(entry.Desc) : NoValue;
+        WriteEntryKey(kind, PathKey(kind, i), path);
+        WriteEntryKey(kind, DescKey(kind, i), desc);
+    }
+}
+
+} // namespace
+
+bool SaveSettings(Settings &settings, const OptionChoices &choices)
+{
+    // A greyed box asks no more than a clear one.
+    if (saveConfirmationState(choices) == 1 && !Ask(QStringLiteral("Do you want to save your changes ?")))
+        return false;
+
+    for (int i = 0; i < OnOffOptionCount; ++i)
+        WriteMisc(Options[i].key, QString::number(choices.checkStates[i]));
+    const QLatin1String backgroundNumber = Options[OnOffOptionCount].key;
+    for (const int number : {1, 2, 3}) {
+        if (choices.selectedBackground == number)
+            WriteMisc(backgroundNumber, QString::number(number));
+    }
+
+    CompactEntries(settings);
+    writeEntries(EntryKind::Folder, settings.FolderEntries);
+    writeEntries(EntryKind::File, settings.FileEntries);
+    return true;
+}

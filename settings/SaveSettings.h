@@ -1,0 +1,22 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+#include <array>
+
+// What the configuration window holds for the options when it is saved.
+struct OptionChoices
+{
+    // The seven check boxes in the order of Options: 0 clear, 1 checked,
+    // 2 greyed.
+    std::array<int, OnOffOptionCount> checkStates{};
+    // The selected background option button, 1 to 3; 0 when none is.
+    int selectedBackground = 0;
+};
+
+// Writes the options and both entry lists to the file, after asking "Do you
+// want to save your changes ?" when the save-confirmation box is checked.
+// The lists of settings are compacted first; its options are left alone (the
+// load that follows reads them back). False when the user answered No, in
+// which case nothing was written.
+bool SaveSettings(Settings &settings, const OptionChoices &choices);
