@@ -1,0 +1,280 @@
+#include "config/ConfigWindow.h"
+
+#include "config/DefineDialog.h"
+#include "config/EntryEditor.h"
+#include "config/OptionCheckBox.h"
+#include "config/TabPage.h"
+#include "config/Twips.h"
+#include "resources/Resources.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+QPushButton *newButton(QWidget *parent, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    // Enter presses no button of these windows.
+    button->setAutoDefault(false);
+    return button;
+}
+
+struct EntriesPageNames
+{
+    const char *frame;
+    QString caption;
+    const char *list;
+    const char *add;
+    const char *edit;
+    const char *remove;
+};
+
+EntriesPageNames entriesPageNames(EntryKind kind)
+{
+    if (kind == EntryKind::Folder)
+        return {"frmFolders", QStringLiteral("Defined folder(s)"), "lstFolders", "btnFolderAdd", "btnFolderEdit",
+                "btnFolderDelete"};
+    return {"frmFiles", QStringLiteral("Defined file(s)"), "lstFiles", "btnFileAdd", "btnFileEdit", "btnFileDelete"};
+}
+
+// The option check boxes in the order of Options, in twips from the corner
+// of their frame. Some are wider, or a little further right, than first
+// designed, so that their captions are whole and apart in the wider desktop
+// fonts; all stay inside their frames.
+struct OptionBoxDesign
+{
+    const char *name;
+    const char *caption;
+    bool inConfirmationFrame;
+    int left, top, width, height;
+};
+constexpr OptionBoxDesign optionBoxDesigns[OnOffOptionCount] = {
+    {"chkDelete", "&Delete item from list", true, 150, 300, 1845, 240},
+    {"chkSave", "&Save configuration", true, 2100, 300, 1710, 240},
+    {"chkExit", "&Exit application", true, 3930, 300, 1455, 240},
+    {"chkIcon", "Show icons", false, 150, 300, 1140, 240},
+    {"chkBold", "Show bold font", false, 1725, 300, 1440, 240},
+    {"chkButton", "Button select style", false, 3600, 300, 1710, 240},
+    {"chkBackgrnd", "Background bitmap:", false, 150, 675, 1845, 240},
+};
+
+struct BackgroundDesign
+{
+    const char *option;
+    const char *picture;
+    int optionLeft;
+    QColor boxColour;
+};
+
+int checkStateNumber(Qt::CheckState state)
+{
+    switch (state) {
+    case Qt::Unchecked:
+        return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    }
+    return 0;
+}
+
+// "0", "1" and "2" set the box; any other text leaves it as it was.
+void showOption(OptionCheckBox *box, const QString &value)
+{
+    if (value == QLatin1String("0"))
+        box->setCheckState(Qt::Unchecked);
+    else if (value == QLatin1String("1"))
+        box->setCheckState(Qt::Checked);
+    else if (value == QLatin1String("2"))
+        box->setCheckState(Qt::PartiallyChecked);
+}
+
+void fillList(QListWidget *list, const EntryList &entries)
+{
+    list->clear();
+    for (const Entry &entry : entries) {
+        if (entry.isUsed())
+            list->addItem(entry.Desc);
+    }
+}
+
+} // namespace
+
+ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
+    : FixedDialog(QStringLiteral("frmMain"), TwipsRect(0, 0, 5925, 3870).size(), parent)
+    , m_settings(settings)
+{
+    m_tabConfigure = PlaceControl(new QTabWidget(this), "tabConfigure", 75, 75, 5760, 3255);
+    m_tabConfigure->addTab(newEntriesPage(EntryKind::Folder), QStringLiteral("&Folders"));
+    m_tabConfigure->addTab(newEntriesPage(EntryKind::File), QStringLiteral("F&iles"));
+    m_tabConfigure->addTab(newMiscPage(), QStringLiteral("&Misc"));
+
+    auto *btnOk = PlaceControl(newButton(this, QStringLiteral("&Ok")), "btnOk", 3450, 3450, 1140, 315);
+    auto *btnCancel = PlaceControl(newButton(this, QStringLiteral("&Cancel")), "btnCancel", 4725, 3450, 1065, 315);
+    connect(btnOk, &QPushButton::clicked, this, &ConfigWindow::btnOk_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &ConfigWindow::btnCancel_Click);
+
+    m_frmDefine = new DefineDialog(this);
+    m_editor = std::make_unique<EntryEditor>(m_settings, *m_lstFolders, *m_lstFiles,
+                                             *optionBox(&Settings::DeleteConfirmation), *m_frmDefine);
+    connect(m_frmDefine, &DefineDialog::entryDefined, this,
+            [this](const QString &path, const QString &desc) { m_editor->StoreEntry(path, desc); });
+
+    chainTabOrder(btnOk, btnCancel);
+}
+
+ConfigWindow::~ConfigWindow() = default;
+
+TabPage *ConfigWindow::newEntriesPage(EntryKind kind)
+{
+    const EntriesPageNames names = entriesPageNames(kind);
+    auto *page = new TabPage;
+    auto *frame = new QGroupBox(names.caption, page);
+    frame->setObjectName(QLatin1String(names.frame));
+    page->place(frame, 150, 450, 5415, 2640);
+
+    auto *list = PlaceControl(new QListWidget(frame), names.list, 150, 225, 5115, 1815);
+    auto *add = PlaceControl(newButton(frame, QStringLiteral("&Add...")), names.add, 150, 2175, 1140, 315);
+    auto *edit = PlaceControl(newButton(frame, QStringLiteral("&Edit...")), names.edit, 1425, 2175, 1140, 315);
+    auto *remove = PlaceControl(newButton(frame, QStringLiteral("&Delete...")), names.remove, 2700, 2175, 1140, 315);
+    (kind == EntryKind::Folder ? m_lstFolders : m_lstFiles) = list;
+
+    connect(add, &QPushButton::clicked, this, [this, kind] { m_editor->AddEntry(kind); });
+    connect(edit, &QPushButton::clicked, this, [this, kind] { m_editor->EditEntry(kind); });
+    connect(remove, &QPushButton::clicked, this, [this, kind] { m_editor->DeleteEntry(kind); });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, kind] { m_editor->EditEntry(kind); });
+    return page;
+}
+
+TabPage *ConfigWindow::newMiscPage()
+{
+    auto *page = new TabPage;
+    auto *frmConfirmation = new QGroupBox(QStringLiteral("Confirm"), page);
+    frmConfirmation->setObjectName(QStringLiteral("frmConfirmation"));
+    page->place(frmConfirmation, 150, 450, 5415, 690);
+    auto *frmEffects = new QGroupBox(QStringLiteral("Effects"), page);
+    frmEffects->setObjectName(QStringLiteral("frmEffects"));
+    page->place(frmEffects, 150, 1200, 5415, 1065);
+
+    for (int i = 0; i < OnOffOptionCount; ++i) {
+        const OptionBoxDesign &design = optionBoxDesigns[i];
+        QWidget *frame = design.inConfirmationFrame ? frmConfirmation : frmEffects;
+        m_optionBoxes[i] = PlaceControl(new OptionCheckBox(QLatin1String(design.caption), frame), design.name,
+                                        design.left, design.top, design.width, design.height);
+    }
+
+    const BackgroundDesign backgrounds[] = {
+        {"optBackgrd1", "picBackgrd1", 2025, QColor(192, 192, 192)},
+        {"optBackgrd2", "picBackgrd2", 3150, palette().color(QPalette::Base)},
+        {"optBackgrd3", "picBackgrd3", 4275, palette().color(QPalette::Base)},
+    };
+    m_optBackgrd = new QButtonGroup(this);
+    for (int number = 1; number <= 3; ++number) {
+        const BackgroundDesign &design = backgrounds[number - 1];
+        auto *option = PlaceControl(new QRadioButton(frmEffects), design.option, design.optionLeft, 675, 240, 240);
+        option->setAccessibleName(QStringLiteral("Background bitmap %1").arg(number));
+        m_optBackgrd->addButton(option, number);
+
+        auto *picture = PlaceControl(new QLabel(frmEffects), design.picture, design.optionLeft + 300, 675, 645, 240);
+        m_picBackgrd[number - 1] = picture;
+        picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        picture->setPixmap(BackgroundPicture(number));
+        picture->setAutoFillBackground(true);
+        QPalette boxPalette = picture->palette();
+        boxPalette.setColor(QPalette::Window, design.boxColour);
+        picture->setPalette(boxPalette);
+        // A click on a preview chooses it, as a caption would.
+        picture->installEventFilter(this);
+    }
+    return page;
+}
+
+void ConfigWindow::chainTabOrder(QWidget *btnOk, QWidget *btnCancel)
+{
+    QList<QWidget *> order{m_tabConfigure};
+    for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
+        const EntriesPageNames names = entriesPageNames(kind);
+        for (const char *name : {names.list, names.add, names.edit, names.remove})
+            order.append(findChild<QWidget *>(QLatin1String(name)));
+    }
+    for (OptionCheckBox *box : m_optionBoxes)
+        order.append(box);
+    for (QAbstractButton *option : m_optBackgrd->buttons())
+        order.append(option);
+    order.append(btnOk);
+    order.append(btnCancel);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool ConfigWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        for (int number = 1; number <= 3; ++number) {
+            if (watched == m_picBackgrd[number - 1]) {
+                QAbstractButton *option = m_optBackgrd->button(number);
+                option->setFocus(Qt::MouseFocusReason);
+                option->click();
+                return true;
+            }
+        }
+    }
+    return FixedDialog::eventFilter(watched, event);
+}
+
+OptionCheckBox *ConfigWindow::optionBox(QString Settings::*option) const
+{
+    for (int i = 0; i < OnOffOptionCount; ++i) {
+        if (Options[i].field == option)
+            return m_optionBoxes[i];
+    }
+    return nullptr;
+}
+
+void ConfigWindow::LoadSettings()
+{
+    ::LoadSettings(m_settings);
+    for (int i = 0; i < OnOffOptionCount; ++i)
+        showOption(m_optionBoxes[i], m_settings.*Options[i].field);
+    m_optBackgrd->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);
+    fillList(m_lstFolders, m_settings.FolderEntries);
+    fillList(m_lstFiles, m_settings.FileEntries);
+}
+
+void ConfigWindow::ShowConfiguration()
+{
+    m_tabConfigure->setCurrentIndex(0);
+    exec();
+}
+
+OptionChoices ConfigWindow::optionChoices() const
+{
+    OptionChoices choices;
+    for (int i = 0; i < OnOffOptionCount; ++i)
+        choices.checkStates[i] = checkStateNumber(m_optionBoxes[i]->checkState());
+    choices.selectedBackground = qMax(0, m_optBackgrd->checkedId());
+    return choices;
+}
+
+void ConfigWindow::btnOk_Click()
+{
+    SaveSettings(m_settings, optionChoices());
+    LoadSettings();
+    hide();
+}
+
+void ConfigWindow::btnCancel_Click()
+{
+    LoadSettings();
+    hide();
+}

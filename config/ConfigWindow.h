@@ -1,0 +1,60 @@
+#pragma once
+
+#include "config/FixedDialog.h"
+#include "settings/SaveSettings.h"
+
+#include <array>
+#include <memory>
+
+class DefineDialog;
+class EntryEditor;
+class OptionCheckBox;
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+class QTabWidget;
+class TabPage;
+
+// frmMain: the configuration window. It shows the program's one Settings,
+// lets the user edit the two entry lists and the options, and writes them to
+// the file on OK. Created once and only shown and hidden.
+class ConfigWindow : public FixedDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ConfigWindow(Settings &settings, QWidget *parent = nullptr);
+    ~ConfigWindow() override;
+
+    // Reads the file into Settings and fills the controls from it; no tab
+    // is chosen, no list item selected, and the window is not shown.
+    void LoadSettings();
+
+    // Opens the window modally on its first tab, showing what the last
+    // LoadSettings put into it; returns when OK or Cancel has hidden it.
+    void ShowConfiguration();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TabPage *newEntriesPage(EntryKind kind);
+    TabPage *newMiscPage();
+    void chainTabOrder(QWidget *btnOk, QWidget *btnCancel);
+    OptionCheckBox *optionBox(QString Settings::*option) const;
+    OptionChoices optionChoices() const;
+    void btnOk_Click();
+    void btnCancel_Click();
+
+    Settings &m_settings;
+    QTabWidget *m_tabConfigure = nullptr;
+    QListWidget *m_lstFolders = nullptr;
+    QListWidget *m_lstFiles = nullptr;
+    // In the order of Options.
+    std::array<OptionCheckBox *, OnOffOptionCount> m_optionBoxes{};
+    // optBackgrd1 to 3 with the ids 1 to 3.
+    QButtonGroup *m_optBackgrd = nullptr;
+    std::array<QLabel *, 3> m_picBackgrd{};
+    DefineDialog *m_frmDefine = nullptr;
+    std::unique_ptr<EntryEditor> m_editor;
+};

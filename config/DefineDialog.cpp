@@ -1,0 +1,115 @@
+#include "config/DefineDialog.h"
+
+#include "app/Messages.h"
+#include "config/PathChooser.h"
+#include "config/Twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+// At most this many characters can be typed into the description.
+constexpr int TypedDescriptionLength = 30;
+
+// Only the space character counts: a tab or a line break is kept.
+QString trimSpaces(QString text)
+{
+    static const QRegularExpression outerSpaces(QStringLiteral("^ +| +$"));
+    return text.remove(outerSpaces);
+}
+
+} // namespace
+
+DefineDialog::DefineDialog(QWidget *parent)
+    : FixedDialog(QStringLiteral("frmDefine"), TwipsRect(0, 0, 6195, 1410).size(), parent)
+{
+    // The description's caption is wider than first designed, so that it is
+    // whole in the wider desktop fonts; the text boxes begin a little
+    // further right to leave it room.
+    auto *lblName = PlaceControl(new QLabel(QStringLiteral("Name:"), this), "lblName", 75, 150, 540, 240);
+    m_txtName = PlaceControl(new QLineEdit(this), "txtName", 1050, 75, 3765, 315);
+    auto *btnBrowse =
+        PlaceControl(new QPushButton(QStringLiteral("&Browse..."), this), "btnBrowse", 4950, 75, 1140, 315);
+    auto *lblDescription =
+        PlaceControl(new QLabel(QStringLiteral("Description:"), this), "lblDescription", 75, 600, 900, 240);
+    m_txtDescription = PlaceControl(new QLineEdit(this), "txtDescription", 1050, 525, 5040, 315);
+    auto *btnOk = PlaceControl(new QPushButton(QStringLiteral("&Ok"), this), "btnOk", 3675, 975, 1140, 315);
+    auto *btnCancel = PlaceControl(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel", 4950, 975, 1140, 315);
+
+    lblName->setBuddy(m_txtName);
+    lblDescription->setBuddy(m_txtDescription);
+    setDescription(QString());
+    for (QPushButton *button : {btnBrowse, btnOk, btnCancel})
+        button->setAutoDefault(false);
+
+    setTabOrder(m_txtName, btnBrowse);
+    setTabOrder(btnBrowse, m_txtDescription);
+    setTabOrder(m_txtDescription, btnOk);
+    setTabOrder(btnOk, btnCancel);
+
+    connect(btnBrowse, &QPushButton::clicked, this, &DefineDialog::Browse);
+    connect(btnOk, &QPushButton::clicked, this, &DefineDialog::AcceptDefinition);
+    connect(btnCancel, &QPushButton::clicked, this, &DefineDialog::hide);
+}
+
+void DefineDialog::setFields(const QString &name, const QString &description)
+{
+    m_txtName->setText(name);
+    m_txtName->selectAll();
+    setDescription(description);
+}
+
+void DefineDialog::ShowDefineDialog(EntryKind kind)
+{
+    m_kind = kind;
+    m_txtName->setFocus();
+    exec();
+}
+
+void DefineDialog::setDescription(const QString &description)
+{
+    // The limit is on typing: a longer description (a browsed path, or one
+    // stored by an earlier version) is shown whole, and typing cannot make
+    // it longer than it is.
+    m_txtDescription->setMaxLength(qMax<int>(TypedDescriptionLength, description.size()));
+    m_txtDescription->setText(description);
+}
+
+void DefineDialog::Browse()
+{
+    PathChooser &chooser = CurrentPathChooser();
+    // "*.*" as the user knows it, matching every file: Linux file names
+    // need no dot.
+    const QString path = m_kind == EntryKind::Folder
+                             ? chooser.chooseFolder(this, QStringLiteral("Select a folder..."))
+                             : chooser.chooseFile(this, QStringLiteral("Select a file"), QStringLiteral("*.* (*)"));
+    if (path.isEmpty())
+        return;
+    m_txtName->setText(path);
+    setDescription(path);
+    m_txtDescription->setFocus();
+    m_txtDescription->selectAll();
+}
+
+void DefineDialog::AcceptDefinition()
+{
+    const QString name = trimSpaces(m_txtName->text());
+    const QString desc = trimSpaces(m_txtDescription->text());
+    if (name.isEmpty()) {
+        m_txtName->setFocus();
+        ShowMessage(m_kind == EntryKind::Folder ? QStringLiteral("No folder entered !")
+                                                : QStringLiteral("No file entered !"),
+                    Exclamation);
+        return;
+    }
+    if (desc.isEmpty()) {
+        m_txtDescription->setFocus();
+        ShowMessage(QStringLiteral("No description entered !"), Exclamation);
+        return;
+    }
+    emit entryDefined(name, desc);
+    hide();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "config/FixedDialog.h"
+#include "settings/Settings.h"
+
+class QLineEdit;
+
+// frmDefine: asks for the name (the path) and the description of one folder
+// or file entry. Created once and only shown and hidden.
+class DefineDialog : public FixedDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DefineDialog(QWidget *parent = nullptr);
+
+    // Fills the two fields before an opening; the name's text is selected.
+    void setFields(const QString &name, const QString &description);
+
+    // Opens the dialog modally for an entry of kind and returns when it has
+    // been hidden, by OK after entryDefined or by Cancel.
+    void ShowDefineDialog(EntryKind kind);
+
+signals:
+    // The accepted texts, without surrounding spaces, both non-empty.
+    void entryDefined(const QString &path, const QString &desc);
+
+private:
+    void setDescription(const QString &description);
+    void Browse();
+    void AcceptDefinition();
+
+    QLineEdit *m_txtName = nullptr;
+    QLineEdit *m_txtDescription = nullptr;
+    EntryKind m_kind = EntryKind::Folder;
+};

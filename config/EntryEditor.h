@@ -1,0 +1,46 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+class DefineDialog;
+class QCheckBox;
+class QListWidget;
+
+// Adds, edits and deletes the entries of the two lists, in Settings and in
+// their list boxes at once, keeping item k of a list box equal to slot k of
+// its list. Nothing goes to the file here.
+class EntryEditor
+{
+public:
+    // chkDelete: the box whose current state decides whether a delete asks.
+    EntryEditor(Settings &settings, QListWidget &lstFolders, QListWidget &lstFiles, const QCheckBox &chkDelete,
+                DefineDialog &frmDefine);
+
+    // Opens the definition dialog empty for a new entry, unless the list is
+    // full.
+    void AddEntry(EntryKind kind);
+    // Opens the definition dialog with the selected entry.
+    void EditEntry(EntryKind kind);
+    // Deletes the selected entry, after asking when chkDelete is checked;
+    // the last entry of a list is never deleted.
+    void DeleteEntry(EntryKind kind);
+    // Stores an accepted definition in slot DefineIndex of the list of
+    // DefineKind: appended when it is one past the last, else replaced.
+    void StoreEntry(const QString &path, const QString &desc);
+
+private:
+    EntryList &entries() const { return m_settings.entries(DefineKind); }
+    QListWidget &listBox() const;
+    int selectedItem() const;
+    void selectNothing() const;
+
+    Settings &m_settings;
+    QListWidget &m_lstFolders;
+    QListWidget &m_lstFiles;
+    const QCheckBox &m_chkDelete;
+    DefineDialog &m_frmDefine;
+
+    // The list and slot the current operation works on; -1: no selection.
+    EntryKind DefineKind = EntryKind::Folder;
+    int DefineIndex = 0;
+};
