@@ -1,0 +1,505 @@
+// Adding, editing and deleting folder and file entries through the
+// configuration window's buttons and the definition dialog.
+
+#include "ConfigWindowFixture.h"
+
+namespace {
+
+const QList<std::pair<const char *, const char *>> Misc = {{"DeleteConfirmation", "1"}, {"SaveConfirmation", "0"}};
+
+QStringList names(int count, const QString &prefix = QStringLiteral("E"))
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(prefix + QString::number(i));
+    return list;
+}
+
+QString kindWord(EntryKind kind)
+{
+    return kind == EntryKind::Folder ? QStringLiteral("folder") : QStringLiteral("file");
+}
+
+ShownMessage exclamation(const QString &text)
+{
+    return {text, Exclamation};
+}
+
+} // namespace
+
+class TestEntryEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { m_fixture.stop(); }
+
+    void addRefusedWhenFull_data()
+    {
+        QTest::addColumn<EntryKind>("kind");
+        QTest::addColumn<int>("count");
+        QTest::newRow("99 folders") << EntryKind::Folder << 99;
+        QTest::newRow("100 folders") << EntryKind::Folder << 100;
+        QTest::newRow("99 files") << EntryKind::File << 99;
+        QTest::newRow("100 files") << EntryKind::File << 100;
+    }
+
+    void addRefusedWhenFull()
+    {
+        QFETCH(EntryKind, kind);
+        QFETCH(int, count);
+        start(kind, names(count));
+        ModalScript script(m_fixture.frmDefine(), [this] { define(QStringLiteral("/new"), QStringLiteral("New")); });
+        m_fixture.clickListButton(kind, "Add");
+
+        if (count == 100) {
+            QVERIFY(!script.ran);
+            QCOMPARE(m_fixture.presenter.shown,
+                     QList{exclamation(QStringLiteral("Maximum of 100 defined ") + kindWord(kind)
+                                       + QStringLiteral("s reached !"))});
+            QCOMPARE(m_fixture.items(kind), names(100));
+        } else {
+            QVERIFY(script.ran && !script.leftOpen);
+            QCOMPARE(m_fixture.presenter.shown, QList<ShownMessage>());
+            QCOMPARE(m_fixture.settings.entries(kind)[99], (Entry{QStringLiteral("/new"), QStringLiteral("New")}));
+            QCOMPARE(m_fixture.items(kind).last(), QStringLiteral("New"));
+        }
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    void editOrDeleteNeedsASelection_data()
+    {
+        QTest::addColumn<EntryKind>("kind");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("count");
+        for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
+            for (const char *operation : {"Edit", "Delete"}) {
+                const char *kindName = kind == EntryKind::Folder ? "folders" : "files";
+                const QString name = QString::fromLatin1(operation);
+                QTest::addRow("%s %s, none selected", operation, kindName) << kind << name << 3;
+                QTest::addRow("%s %s, empty list", operation, kindName) << kind << name << 0;
+            }
+        }
+    }
+
+    void editOrDeleteNeedsASelection()
+    {
+        QFETCH(EntryKind, kind);
+        QFETCH(QString, operation);
+        QFETCH(int, count);
+        // Only a file that cannot be repaired leaves a list empty.
+        m_fixture.start(kind == EntryKind::Folder ? IniText(Misc, names(count))
+                                                  : IniText(Misc, names(2), names(count)),
+                        false);
+        ModalScript script(m_fixture.frmDefine(), [] {});
+        m_fixture.clickListButton(kind, operation.toLatin1().constData());
+        QVERIFY(!script.ran);
+        QCOMPARE(m_fixture.presenter.shown,
+                 QList{exclamation(QStringLiteral("No ") + kindWord(kind) + QStringLiteral(" selected !"))});
+        QCOMPARE(m_fixture.items(kind), names(count));
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    void lastEntryIsKept_data()
+    {
+        QTest::addColumn<EntryKind>("kind");
+        QTest::newRow("folders") << EntryKind::Folder;
+        QTest::newRow("files") << EntryKind::File;
+    }
+
+    void lastEntryIsKept()
+    {
+        QFETCH(EntryKind, kind);
+        start(kind, names(1));
+        m_fixture.list(kind)->setCurrentRow(0);
+        m_fixture.clickListButton(kind, "Delete");
+        QCOMPARE(m_fixture.presenter.shown,
+                 QList{exclamation(QStringLiteral("Cannot delete all ") + kindWord(kind) + QStringLiteral("s !"))});
+        QCOMPARE(m_fixture.items(kind), names(1));
+    }
+
+    // The box's state at the moment of the delete counts, saved or not.
+    void deleteAsksWhenDeleteBoxIsChecked_data()
+    {
+        QTest::addColumn<EntryKind>("kind");
+        QTest::addColumn<int>("deleteBox");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("deletes");
+        for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
+            const char *kindName = kind == EntryKind::Folder ? "folder" : "file";
+            QTest::addRow("%s, checked, Yes", kindName) << kind << int(Qt::Checked) << true << true << true;
+            QTest::addRow("%s, checked, No", kindName) << kind << int(Qt::Checked) << false << true << false;
+            QTest::addRow("%s, cleared", kindName) << kind << int(Qt::Unchecked) << false << false << true;
+            QTest::addRow("%s, greyed", kindName) << kind << int(Qt::PartiallyChecked) << false << false << true;
+        }
+    }
+
+    void deleteAsksWhenDeleteBoxIsChecked()
+    {
+        QFETCH(EntryKind, kind);
+        QFETCH(int, deleteBox);
+        QFETCH(bool, answer);
+        QFETCH(bool, asks);
+        QFETCH(bool, deletes);
+        start(kind, names(3));
+        m_fixture.checkBox("chkDelete")->setCheckState(Qt::CheckState(deleteBox));
+        m_fixture.presenter.answers = {answer};
+        m_fixture.list(kind)->setCurrentRow(1);
+        m_fixture.clickListButton(kind, "Delete");
+
+        const QString text =
+            QStringLiteral("Are you sure you want to delete this ") + kindWord(kind) + QStringLiteral(" ?");
+        const QList<ShownMessage> question{{text, Question}};
+        QCOMPARE(m_fixture.presenter.shown, asks ? question : QList<ShownMessage>());
+        QStringList expected = names(3);
+        if (deletes) {
+            expected.removeAt(1);
+            QCOMPARE(m_fixture.list(kind)->selectedItems().size(), 0);
+        }
+        QCOMPARE(m_fixture.items(kind), expected);
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    // Deleting slot 1 of 5 moves the later entries up: item 1 now edits
+    // the former slot 2, and an Add goes to slot 4.
+    void deleteMovesLaterEntriesUp()
+    {
+        start(EntryKind::Folder, names(5));
+        m_fixture.checkBox("chkDelete")->setCheckState(Qt::Unchecked);
+        m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
+        m_fixture.clickListButton(EntryKind::Folder, "Delete");
+        QCOMPARE(m_fixture.list(EntryKind::Folder)->selectedItems().size(), 0);
+        QVERIFY(m_fixture.listsMatchSlots());
+
+        m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
+        QString shownName;
+        QString shownDescription;
+        ModalScript edit(m_fixture.frmDefine(), [&] {
+            shownName = m_fixture.txtName()->text();
+            shownDescription = m_fixture.txtDescription()->text();
+            m_fixture.defineButton("btnCancel")->click();
+        });
+        m_fixture.clickListButton(EntryKind::Folder, "Edit");
+        QCOMPARE(shownName, QStringLiteral("/path/E2"));
+        QCOMPARE(shownDescription, QStringLiteral("E2"));
+
+        ModalScript add(m_fixture.frmDefine(), [this] { define(QStringLiteral("/new"), QStringLiteral("New")); });
+        m_fixture.clickListButton(EntryKind::Folder, "Add");
+        QCOMPARE(m_fixture.settings.FolderEntries[4], (Entry{QStringLiteral("/new"), QStringLiteral("New")}));
+        QCOMPARE(m_fixture.items(EntryKind::Folder),
+                 (QStringList{QStringLiteral("E0"), QStringLiteral("E2"), QStringLiteral("E3"), QStringLiteral("E4"),
+                              QStringLiteral("New")}));
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    void editKeepsThePlace_data()
+    {
+        QTest::addColumn<EntryKind>("kind");
+        QTest::newRow("folders") << EntryKind::Folder;
+        QTest::newRow("files") << EntryKind::File;
+    }
+
+    void editKeepsThePlace()
+    {
+        QFETCH(EntryKind, kind);
+        start(kind, names(4));
+        m_fixture.list(kind)->setCurrentRow(2);
+        bool nameSelected = false;
+        ModalScript script(m_fixture.frmDefine(), [&] {
+            nameSelected = m_fixture.txtName()->selectedText() == QStringLiteral("/path/E2");
+            define(QStringLiteral("/changed"), QStringLiteral("Changed"));
+        });
+        m_fixture.clickListButton(kind, "Edit");
+        QVERIFY(script.ran && !script.leftOpen);
+        QVERIFY(nameSelected);
+        QCOMPARE(m_fixture.items(kind), (QStringList{QStringLiteral("E0"), QStringLiteral("E1"),
+                                                     QStringLiteral("Changed"), QStringLiteral("E3")}));
+        QCOMPARE(m_fixture.settings.entries(kind)[2], (Entry{QStringLiteral("/changed"), QStringLiteral("Changed")}));
+        QCOMPARE(m_fixture.list(kind)->selectedItems().size(), 0);
+        QCOMPARE(m_fixture.list(kind)->currentRow(), -1);
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    void doubleClickEdits()
+    {
+        start(EntryKind::File, names(3));
+        QListWidget *list = m_fixture.list(EntryKind::File);
+        m_fixture.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_fixture.window()));
+        m_fixture.control<QTabWidget>("tabConfigure")->setCurrentIndex(1);
+        const QPoint item = list->visualItemRect(list->item(1)).center();
+        QString shownName;
+        ModalScript script(m_fixture.frmDefine(), [&] {
+            shownName = m_fixture.txtName()->text();
+            m_fixture.defineButton("btnCancel")->click();
+        });
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item);
+        QCOMPARE(shownName, QStringLiteral("/path/E1"));
+        m_fixture.window()->hide();
+    }
+
+    void cancelInDialogStoresNothing()
+    {
+        start(EntryKind::Folder, names(3));
+        m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
+        ModalScript script(m_fixture.frmDefine(), [this] {
+            m_fixture.txtName()->setText(QStringLiteral("/other"));
+            m_fixture.txtDescription()->setText(QStringLiteral("Other"));
+            m_fixture.defineButton("btnCancel")->click();
+        });
+        m_fixture.clickListButton(EntryKind::Folder, "Edit");
+        QVERIFY(script.ran && !script.leftOpen);
+        QCOMPARE(m_fixture.items(EntryKind::Folder), names(3));
+        QCOMPARE(m_fixture.settings.FolderEntries[1].Path, QStringLiteral("/path/E1"));
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    // Every edit of a visit is discarded by the window's Cancel.
+    void windowCancelDiscardsEdits()
+    {
+        start(EntryKind::Folder, names(4));
+        const QByteArray before = m_fixture.ini().bytes();
+        const QStringList folders = m_fixture.items(EntryKind::Folder);
+        const QStringList files = m_fixture.items(EntryKind::File);
+        m_fixture.checkBox("chkDelete")->setCheckState(Qt::Unchecked);
+
+        ModalScript add(m_fixture.frmDefine(), [this] { define(QStringLiteral("/new"), QStringLiteral("New")); });
+        m_fixture.clickListButton(EntryKind::File, "Add");
+        m_fixture.list(EntryKind::Folder)->setCurrentRow(0);
+        ModalScript edit(m_fixture.frmDefine(), [this] { define(QStringLiteral("/x"), QStringLiteral("X")); });
+        m_fixture.clickListButton(EntryKind::Folder, "Edit");
+        m_fixture.list(EntryKind::Folder)->setCurrentRow(2);
+        m_fixture.clickListButton(EntryKind::Folder, "Delete");
+        QCOMPARE(m_fixture.items(EntryKind::Folder).size(), 3);
+
+        QVERIFY(m_fixture.openAndClose("btnCancel"));
+        QCOMPARE(m_fixture.ini().bytes(), before);
+        QCOMPARE(m_fixture.items(EntryKind::Folder), folders);
+        QCOMPARE(m_fixture.items(EntryKind::File), files);
+        QCOMPARE(m_fixture.checkBox("chkDelete")->checkState(), Qt::Checked);
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    // OK in the dialog: both texts lose their surrounding spaces (only
+    // spaces); the name is checked first, and the focus is in the field
+    // in question before its message shows.
+    void acceptDefinition_data()
+    {
+        QTest::addColumn<EntryKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<Entry>("stored");
+        const Entry none;
+        QTest::newRow("folder name of spaces") << EntryKind::Folder << QStringLiteral("   ") << QStringLiteral("D")
+                                               << QStringLiteral("No folder entered !") << QStringLiteral("txtName")
+                                               << none;
+        QTest::newRow("file name empty") << EntryKind::File << QString() << QStringLiteral("D")
+                                         << QStringLiteral("No file entered !") << QStringLiteral("txtName") << none;
+        QTest::newRow("both empty") << EntryKind::Folder << QString() << QString()
+                                    << QStringLiteral("No folder entered !") << QStringLiteral("txtName") << none;
+        QTest::newRow("description of spaces")
+            << EntryKind::File << QStringLiteral("a.txt") << QStringLiteral("  ")
+            << QStringLiteral("No description entered !") << QStringLiteral("txtDescription") << none;
+        QTest::newRow("surrounding spaces")
+            << EntryKind::Folder << QStringLiteral("  /srv/data ") << QStringLiteral(" Data  ") << QString()
+            << QString() << Entry{QStringLiteral("/srv/data"), QStringLiteral("Data")};
+        QTest::newRow("tabs are kept") << EntryKind::File << QStringLiteral("\ta.txt") << QStringLiteral("A\t")
+                                       << QString() << QString()
+                                       << Entry{QStringLiteral("\ta.txt"), QStringLiteral("A\t")};
+    }
+
+    void acceptDefinition()
+    {
+        QFETCH(EntryKind, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(Entry, stored);
+        start(kind, names(2));
+        QString focusAtMessage;
+        m_fixture.presenter.whenShown = [&] {
+            QWidget *focused = m_fixture.frmDefine()->focusWidget();
+            focusAtMessage = focused ? focused->objectName() : QString();
+        };
+        bool stayedOpen = false;
+        ModalScript script(m_fixture.frmDefine(), [&] {
+            m_fixture.txtName()->setText(name);
+            m_fixture.txtDescription()->setText(description);
+            m_fixture.defineButton("btnOk")->click();
+            stayedOpen = m_fixture.frmDefine()->isVisible();
+            if (stayedOpen)
+                m_fixture.defineButton("btnCancel")->click();
+        });
+        m_fixture.clickListButton(kind, "Add");
+        QVERIFY(script.ran && !script.leftOpen);
+
+        if (message.isEmpty()) {
+            QVERIFY(!stayedOpen);
+            QCOMPARE(m_fixture.presenter.shown, QList<ShownMessage>());
+            QCOMPARE(m_fixture.settings.entries(kind)[2], stored);
+            QCOMPARE(m_fixture.items(kind).last(), stored.Desc);
+        } else {
+            QVERIFY(stayedOpen);
+            QCOMPARE(m_fixture.presenter.shown, QList{exclamation(message)});
+            QCOMPARE(focusAtMessage, focus);
+            QCOMPARE(m_fixture.items(kind), names(2));
+        }
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    void nameThenDescriptionMessage()
+    {
+        start(EntryKind::Folder, names(2));
+        ModalScript script(m_fixture.frmDefine(), [this] {
+            m_fixture.defineButton("btnOk")->click();
+            m_fixture.txtName()->setText(QStringLiteral("/srv"));
+            m_fixture.defineButton("btnOk")->click();
+            m_fixture.txtDescription()->setText(QStringLiteral("Srv"));
+            m_fixture.defineButton("btnOk")->click();
+        });
+        m_fixture.clickListButton(EntryKind::Folder, "Add");
+        QVERIFY(script.ran && !script.leftOpen);
+        QCOMPARE(m_fixture.presenter.shown, (QList{exclamation(QStringLiteral("No folder entered !")),
+                                                   exclamation(QStringLiteral("No description entered !"))}));
+        QCOMPARE(m_fixture.items(EntryKind::Folder).last(), QStringLiteral("Srv"));
+    }
+
+    // Browse fills both fields with the chosen path and selects the
+    // description, in add and edit mode alike; a cancelled chooser changes
+    // nothing.
+    void browse_data()
+    {
+        QTest::addColumn<EntryKind>("kind");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("request");
+        const QString folderRequest = QStringLiteral("folder|Select a folder...");
+        const QString fileRequest = QStringLiteral("file|Select a file|*.* (*)");
+        const QString longPath = QStringLiteral("/home/someone/Documents/Projects/Quarterly reports");
+        QTest::newRow("folder, add") << EntryKind::Folder << QStringLiteral("Add") << QStringLiteral("/srv")
+                                     << folderRequest;
+        QTest::newRow("folder, edit, long path") << EntryKind::Folder << QStringLiteral("Edit") << longPath
+                                                 << folderRequest;
+        QTest::newRow("folder, cancelled") << EntryKind::Folder << QStringLiteral("Edit") << QString()
+                                           << folderRequest;
+        QTest::newRow("file, add") << EntryKind::File << QStringLiteral("Add") << QStringLiteral("/bin/ls")
+                                   << fileRequest;
+        QTest::newRow("file, edit") << EntryKind::File << QStringLiteral("Edit") << longPath + QStringLiteral(".ods")
+                                    << fileRequest;
+        QTest::newRow("file, cancelled") << EntryKind::File << QStringLiteral("Add") << QString() << fileRequest;
+    }
+
+    void browse()
+    {
+        QFETCH(EntryKind, kind);
+        QFETCH(QString, operation);
+        QFETCH(QString, chosen);
+        QFETCH(QString, request);
+        start(kind, names(3));
+        m_fixture.list(kind)->setCurrentRow(1);
+        m_fixture.chooser.path = chosen;
+        m_fixture.chooser.requests.clear();
+        QString before[2];
+        QString after[2];
+        QString focus;
+        QString selected;
+        ModalScript script(m_fixture.frmDefine(), [&] {
+            before[0] = m_fixture.txtName()->text();
+            before[1] = m_fixture.txtDescription()->text();
+            m_fixture.defineButton("btnBrowse")->click();
+            after[0] = m_fixture.txtName()->text();
+            after[1] = m_fixture.txtDescription()->text();
+            focus = m_fixture.frmDefine()->focusWidget()->objectName();
+            selected = m_fixture.txtDescription()->selectedText();
+            m_fixture.defineButton("btnOk")->click();
+        });
+        m_fixture.clickListButton(kind, operation.toLatin1().constData());
+        QVERIFY(script.ran);
+        QCOMPARE(m_fixture.chooser.requests, QStringList{request});
+        const int slot = operation == QLatin1String("Add") ? 3 : 1;
+        if (chosen.isEmpty()) {
+            QCOMPARE(after[0], before[0]);
+            QCOMPARE(after[1], before[1]);
+            QCOMPARE(m_fixture.settings.entries(kind)[slot], (Entry{before[0], before[1]}));
+        } else {
+            QCOMPARE(after[0], chosen);
+            QCOMPARE(after[1], chosen);
+            QCOMPARE(focus, QStringLiteral("txtDescription"));
+            QCOMPARE(selected, chosen);
+            QCOMPARE(m_fixture.settings.entries(kind)[slot], (Entry{chosen, chosen}));
+            QCOMPARE(m_fixture.items(kind)[slot], chosen);
+        }
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    // The description takes 30 typed characters; the name any number. A
+    // longer browsed path stays whole, and typing does not lengthen it.
+    void typedLengths()
+    {
+        start(EntryKind::Folder, names(2));
+        const QString thirtyOne = QStringLiteral("abcdefghijklmnopqrstuvwxyz01234");
+        const QString longPath = QStringLiteral("/home/someone/Documents/Projects/Quarterly reports");
+        QString typedDescription;
+        QString typedName;
+        QString browsedThenTyped;
+        QString browsedThenReplaced;
+        ModalScript script(m_fixture.frmDefine(), [&] {
+            QTest::keyClicks(m_fixture.txtDescription(), thirtyOne);
+            typedDescription = m_fixture.txtDescription()->text();
+            QTest::keyClicks(m_fixture.txtName(), longPath + longPath);
+            typedName = m_fixture.txtName()->text();
+
+            m_fixture.chooser.path = longPath;
+            m_fixture.defineButton("btnBrowse")->click();
+            QTest::keyClick(m_fixture.txtDescription(), Qt::Key_End);
+            QTest::keyClicks(m_fixture.txtDescription(), QStringLiteral("xyz"));
+            browsedThenTyped = m_fixture.txtDescription()->text();
+            m_fixture.txtDescription()->selectAll();
+            QTest::keyClicks(m_fixture.txtDescription(), QStringLiteral("Reports"));
+            browsedThenReplaced = m_fixture.txtDescription()->text();
+            m_fixture.defineButton("btnCancel")->click();
+        });
+        m_fixture.clickListButton(EntryKind::Folder, "Add");
+        QVERIFY(script.ran && !script.leftOpen);
+        QCOMPARE(typedDescription, thirtyOne.left(30));
+        QCOMPARE(typedName, longPath + longPath);
+        QCOMPARE(browsedThenTyped, longPath);
+        QCOMPARE(browsedThenReplaced, QStringLiteral("Reports"));
+
+        // The next opening types 30 characters again.
+        ModalScript again(m_fixture.frmDefine(), [&] {
+            QTest::keyClicks(m_fixture.txtDescription(), thirtyOne + thirtyOne);
+            typedDescription = m_fixture.txtDescription()->text();
+            m_fixture.defineButton("btnCancel")->click();
+        });
+        m_fixture.clickListButton(EntryKind::Folder, "Add");
+        QCOMPARE(typedDescription, thirtyOne.left(30));
+    }
+
+private:
+    // A file whose list of kind holds the given descriptions, the other
+    // list two entries.
+    void start(EntryKind kind, const QStringList &descs)
+    {
+        const QStringList others = names(2, QStringLiteral("O"));
+        m_fixture.start(kind == EntryKind::Folder ? IniText(Misc, descs, others) : IniText(Misc, others, descs));
+        QCOMPARE(m_fixture.items(kind), descs);
+    }
+
+    void define(const QString &name, const QString &description)
+    {
+        m_fixture.txtName()->setText(name);
+        m_fixture.txtDescription()->setText(description);
+        m_fixture.defineButton("btnOk")->click();
+    }
+
+    ConfigWindowFixture m_fixture;
+};
+
+QTEST_MAIN(TestEntryEditing)
+#include "tst_entryediting.moc"
