@@ -415,6 +415,43 @@ private slots:
         }
     }
 
+    // The "&" of a caption makes Alt and its letter reach the control.
+    void accessKeys()
+    {
+        ScriptedChooser chooser;
+        ScriptedPresenter presenter;
+        auto *tabs = Find<QTabWidget>(m_window.get(), "tabConfigure");
+        auto *chkSave = Find<QCheckBox>(m_window.get(), "chkSave");
+        const Qt::CheckState saveToggled = chkSave->isChecked() ? Qt::Unchecked : Qt::Checked;
+        // A button's access key clicks it a moment later, as a mouse would.
+        ModalScript define(m_frmDefine, [&] {
+            QTRY_VERIFY(m_frmDefine->isActiveWindow());
+            QTest::keyClick(m_frmDefine, Qt::Key_B, Qt::AltModifier);
+            QTRY_COMPARE(chooser.requests, QStringList{QStringLiteral("file|Select a file|*.* (*)")});
+            QTest::keyClick(m_frmDefine, Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(!m_frmDefine->isVisible());
+        });
+        ModalScript main(m_window.get(), [&] {
+            QTRY_VERIFY(m_window->isActiveWindow());
+            QTest::keyClick(m_window.get(), Qt::Key_M, Qt::AltModifier);
+            QTRY_COMPARE(tabs->currentIndex(), 2);
+            QTest::keyClick(m_window.get(), Qt::Key_S, Qt::AltModifier);
+            QTRY_COMPARE(chkSave->checkState(), saveToggled);
+            QTest::keyClick(m_window.get(), Qt::Key_I, Qt::AltModifier);
+            QTRY_COMPARE(tabs->currentIndex(), 1);
+            QTest::keyClick(m_window.get(), Qt::Key_A, Qt::AltModifier);
+            QTRY_VERIFY(define.ran);
+            // The offscreen platform gives the focus back to no window.
+            m_window->activateWindow();
+            QTRY_VERIFY(m_window->isActiveWindow());
+            QTest::keyClick(m_window.get(), Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(!m_window->isVisible());
+        });
+        m_window->ShowConfiguration();
+        QVERIFY(main.ran && !main.leftOpen);
+        QVERIFY(define.ran && !define.leftOpen);
+    }
+
     // The previews show the top left corner of their bitmaps.
     void previewsShowTheirBitmaps_data()
     {
