@@ -257,6 +257,11 @@ void ConfigWindow::ShowConfiguration()
     exec();
 }
 
+bool ConfigWindow::exitConfirmationChecked() const
+{
+    return optionBox(&Settings::ExitConfirmation)->checkState() == Qt::Checked;
+}
+
 OptionChoices ConfigWindow::optionChoices() const
 {
     OptionChoices choices;

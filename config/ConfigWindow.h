@@ -34,6 +34,9 @@ public:
     // LoadSettings put into it; returns when OK or Cancel has hidden it.
     void ShowConfiguration();
 
+    // Whether chkExit is checked (state 1) now: exiting asks only then.
+    bool exitConfirmationChecked() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -266,8 +266,10 @@ private slots:
         m_fixture.start(IniText(DefaultMisc, FiveFolders));
         const QByteArray before = m_fixture.ini().bytes();
         m_fixture.checkBox("chkExit")->click();
+        QVERIFY(!m_fixture.window()->exitConfirmationChecked());
         m_fixture.window()->findChild<QRadioButton *>(QStringLiteral("optBackgrd3"))->click();
         QVERIFY(m_fixture.openAndClose("btnCancel"));
+        QVERIFY(m_fixture.window()->exitConfirmationChecked());
         QCOMPARE(m_fixture.ini().bytes(), before);
         QCOMPARE(m_fixture.presenter.shown, QList<ShownMessage>());
         QCOMPARE(m_fixture.checkBox("chkExit")->checkState(), Qt::Checked);
