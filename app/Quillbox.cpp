@@ -1,29 +1,24 @@
 #include "app/Quillbox.h"
 
+#include "about/About.h"
 #include "app/Messages.h"
+#include "app/TrimSpaces.h"
+#include "config/ConfigWindow.h"
 #include "platform/Directories.h"
 #include "platform/InstanceLock.h"
 
-namespace {
-
-QString trimSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
+#include <QCoreApplication>
 
 Quillbox::Quillbox(QObject *parent)
     : QObject(parent)
+    , m_frmMain(std::make_unique<ConfigWindow>(m_settings))
     , m_trayCallback([this] { ShowPopupMenu(); })
 {
     connect(&m_trayIcon, &TrayIcon::messageArrived, this, [this](int message) { m_trayCallback.handle(message); });
+    const FormMenu &form = m_menu.form();
+    connect(form.mnuConfiguration, &QAction::triggered, this, &Quillbox::ShowConfiguration);
+    connect(form.mnuAbout, &QAction::triggered, this, [] { ShowAbout(); });
+    connect(form.mnuExit, &QAction::triggered, this, &Quillbox::Exit);
 }
 
 Quillbox::~Quillbox() = default;
@@ -38,23 +33,39 @@ bool Quillbox::startUp()
     CheckSettings(m_settings, m_windowsDirectory, m_tempDirectory);
     LoadSettings();
     m_trayIcon.add();
+    m_frmMain->hide();
     return true;
 }
 
 void Quillbox::InitializeGlobals()
 {
-    m_windowsDirectory = trimSpaces(Directories::systemDirectory());
+    m_windowsDirectory = TrimSpaces(Directories::systemDirectory());
     // The platform reports the temporary directory with a trailing separator.
-    m_tempDirectory = trimSpaces(Directories::tempPath());
+    m_tempDirectory = TrimSpaces(Directories::tempPath());
     m_tempDirectory.chop(1);
     m_settings = Settings();
 }
 
 void Quillbox::LoadSettings()
 {
-    ::LoadSettings(m_settings);
+    m_frmMain->LoadSettings();
 }
 
 void Quillbox::ShowPopupMenu()
 {
+    m_menu.ShowPopupMenu(m_settings);
+}
+
+void Quillbox::ShowConfiguration()
+{
+    m_frmMain->ShowConfiguration();
+}
+
+void Quillbox::Exit()
+{
+    if (m_frmMain->exitConfirmationChecked() && !Ask(QStringLiteral("Are you sure you want to exit ?")))
+        return;
+    m_trayIcon.remove();
+    // Nothing is saved: the file keeps what was last confirmed with OK.
+    QCoreApplication::exit(0);
 }

@@ -2,12 +2,17 @@
 
 #include "app/TrayIcon.h"
 #include "app/TrayMessages.h"
+#include "menu/TrayMenu.h"
 #include "settings/Settings.h"
 
 #include <QObject>
 
+#include <memory>
+
+class ConfigWindow;
+
 // The resident program: what the classic main window owned. It runs the
-// start-up sequence and then lives in the event loop.
+// start-up sequence, then answers the tray icon and the menu's commands.
 class Quillbox : public QObject
 {
     Q_OBJECT
@@ -21,17 +26,19 @@ public:
     bool startUp();
 
     const Settings &settings() const { return m_settings; }
-    const QString &windowsDirectory() const { return m_windowsDirectory; }
-    const QString &tempDirectory() const { return m_tempDirectory; }
 
 private:
     void InitializeGlobals();
     void LoadSettings();
     void ShowPopupMenu();
+    void ShowConfiguration();
+    void Exit();
 
     Settings m_settings;
     QString m_windowsDirectory;
     QString m_tempDirectory;
+    std::unique_ptr<ConfigWindow> m_frmMain;
+    TrayMenu m_menu;
     TrayIcon m_trayIcon;
     TrayCallback m_trayCallback;
 };

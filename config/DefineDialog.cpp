@@ -1,25 +1,18 @@
 #include "config/DefineDialog.h"
 
 #include "app/Messages.h"
+#include "app/TrimSpaces.h"
 #include "config/PathChooser.h"
 #include "config/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 namespace {
 
 // At most this many characters can be typed into the description.
 constexpr int TypedDescriptionLength = 30;
-
-// Only the space character counts: a tab or a line break is kept.
-QString trimSpaces(QString text)
-{
-    static const QRegularExpression outerSpaces(QStringLiteral("^ +| +$"));
-    return text.remove(outerSpaces);
-}
 
 } // namespace
 
@@ -96,8 +89,8 @@ void DefineDialog::Browse()
 
 void DefineDialog::AcceptDefinition()
 {
-    const QString name = trimSpaces(m_txtName->text());
-    const QString desc = trimSpaces(m_txtDescription->text());
+    const QString name = TrimSpaces(m_txtName->text());
+    const QString desc = TrimSpaces(m_txtDescription->text());
     if (name.isEmpty()) {
         m_txtName->setFocus();
         ShowMessage(m_kind == EntryKind::Folder ? QStringLiteral("No folder entered !")
