@@ -155,6 +155,58 @@ bool QuillboxRun::closeMenus() const
     return waitFor([this] { return openMenus().isEmpty(); }, 5000);
 }
 
+void QuillboxRun::keys(const QStringList &keys) const
+{
+    m_desktop.tool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                          QStringLiteral("60")} + keys);
+}
+
+void QuillboxRun::type(const QString &text) const
+{
+    m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                               QStringLiteral("20"), text});
+}
+
+QString QuillboxRun::waitForWindow(const QString &title, int timeoutMs) const
+{
+    QString found;
+    waitFor(
+        [&] {
+            for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
+                if (m_desktop.isTopLevel(window) && m_desktop.windowName(window) == title) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    if (!found.isEmpty())
+        m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), found});
+    return found;
+}
+
+bool QuillboxRun::waitForNoWindow(int timeoutMs) const
+{
+    return waitFor(
+        [&] {
+            const QStringList windows = m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"));
+            return std::none_of(windows.cbegin(), windows.cend(),
+                                [&](const QString &window) { return m_desktop.isTopLevel(window); });
+        },
+        timeoutMs);
+}
+
+bool QuillboxRun::answerMessage(const QString &line, const QString &key) const
+{
+    if (!waitFor([&] { return messages().contains(line); }, 10000))
+        return false;
+    if (waitForWindow().isEmpty())
+        return false;
+    keys({key});
+    return true;
+}
+
 QStringList QuillboxRun::messages() const
 {
     QFile log(m_dir.filePath(QStringLiteral("messages.log")));

@@ -39,8 +39,20 @@ public:
     // Moves the pointer off the icon and waits until no menu is open.
     bool closeMenus() const;
 
+    // Presses keys (xdotool names: "Down", "alt+o", "Return") in the focused window.
+    void keys(const QStringList &keys) const;
+    // Types text into the focused field.
+    void type(const QString &text) const;
+
+    // The program's visible window (a dialog or message box) titled title,
+    // given the input focus; "" when none shows up in time.
+    QString waitForWindow(const QString &title = QStringLiteral("Quillbox V2.1"), int timeoutMs = 10000) const;
+    bool waitForNoWindow(int timeoutMs = 10000) const;
+
     // What the message boxes showed: "kind\ttitle\ttext" per box.
     QStringList messages() const;
+    // Waits for the box that noted line and answers it with key.
+    bool answerMessage(const QString &line, const QString &key = QStringLiteral("Return")) const;
     // Each call of a stand-in: program name, then its arguments.
     QList<QStringList> calls() const;
     bool waitForCalls(int count, int timeoutMs = 10000) const;
