@@ -49,6 +49,8 @@ QProcessEnvironment Desktop::environment() const
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (!m_sessionBus.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     return environment;
 }
@@ -138,6 +140,12 @@ QString Desktop::windowType(const QString &window) const
         tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
     const auto match = QRegularExpression(QStringLiteral("_NET_WM_WINDOW_TYPE_(\\w+)")).match(property);
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+bool Desktop::isOverrideRedirect(const QString &window) const
+{
+    return tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
+        .contains(QLatin1String("Override Redirect State: yes"));
 }
 
 bool Desktop::isTopLevel(const QString &window) const

@@ -23,6 +23,9 @@ public:
     QString error() const { return m_error; }
 
     QString display() const { return m_display; }
+    // Programs run here see no session bus unless one is set: then they see
+    // that one (and a tray icon can go over D-Bus).
+    void setSessionBus(const QString &address) { m_sessionBus = address; }
     QProcessEnvironment environment() const;
 
     // Runs an X tool (xdotool, xwininfo, xprop, import) on this display and
@@ -33,6 +36,8 @@ public:
     QStringList visibleWindows(const QString &windowClass) const;
     // The window's _NET_WM_WINDOW_TYPE ("POPUP_MENU", "TOOLTIP", "DIALOG", ...).
     QString windowType(const QString &window) const;
+    // True for windows placed without a window manager: menus and tooltips.
+    bool isOverrideRedirect(const QString &window) const;
     // True when the window's parent is the root window.
     bool isTopLevel(const QString &window) const;
     QRect geometry(const QString &window) const;
@@ -44,6 +49,7 @@ private:
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
 
     QString m_display;
+    QString m_sessionBus;
     QString m_error;
     QProcess m_server;
     QProcess m_trayHost;

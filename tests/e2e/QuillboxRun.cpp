@@ -119,7 +119,9 @@ QStringList QuillboxRun::openMenus() const
 {
     QStringList menus;
     for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
-        if (m_desktop.isTopLevel(window) && m_desktop.windowType(window) == QLatin1String("POPUP_MENU"))
+        // Qt marks its popup menus as plain windows placed by the program.
+        if (m_desktop.isTopLevel(window) && m_desktop.isOverrideRedirect(window)
+            && m_desktop.windowType(window) != QLatin1String("TOOLTIP"))
             menus.append(window);
     }
     return menus;
@@ -172,13 +174,14 @@ QString QuillboxRun::waitForWindow(const QString &title, int timeoutMs) const
     QString found;
     waitFor(
         [&] {
+            // Of several (a message box over the configuration window), the
+            // newest: X hands out a client's window ids in rising order.
             for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
-                if (m_desktop.isTopLevel(window) && m_desktop.windowName(window) == title) {
+                if (m_desktop.isTopLevel(window) && m_desktop.windowName(window) == title
+                    && (found.isEmpty() || window.toULongLong() > found.toULongLong()))
                     found = window;
-                    return true;
-                }
             }
-            return false;
+            return !found.isEmpty();
         },
         timeoutMs);
     if (!found.isEmpty())

@@ -44,8 +44,8 @@ public:
     // Types text into the focused field.
     void type(const QString &text) const;
 
-    // The program's visible window (a dialog or message box) titled title,
-    // given the input focus; "" when none shows up in time.
+    // The program's newest visible window (a dialog or message box) titled
+    // title, given the input focus; "" when none shows up in time.
     QString waitForWindow(const QString &title = QStringLiteral("Quillbox V2.1"), int timeoutMs = 10000) const;
     bool waitForNoWindow(int timeoutMs = 10000) const;
 

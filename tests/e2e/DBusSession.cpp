@@ -1,0 +1,273 @@
+#include "DBusSession.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusError>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int StartTimeoutMs = 15000;
+constexpr int CallTimeoutMs = 5000;
+
+const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString ItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString ItemPath = QStringLiteral("/StatusNotifierItem");
+
+// A bus like the desktop's session bus, minus service activation: nothing
+// runs on it that the test did not start itself (Qt would otherwise wake the
+// accessibility bus).
+QByteArray busConfiguration(const QString &socketDirectory)
+{
+    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n"
+           "  <type>session</type>\n"
+           "  <listen>unix:dir="
+        + socketDirectory.toUtf8()
+        + "</listen>\n"
+          "  <auth>EXTERNAL</auth>\n"
+          "  <policy context=\"default\">\n"
+          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+          "    <allow eavesdrop=\"true\"/>\n"
+          "    <allow own=\"*\"/>\n"
+          "  </policy>\n"
+          "</busconfig>\n";
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (condition())
+            return true;
+        QTest::qWait(50);
+    }
+    return condition();
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+QVariant property(const QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
+                  const QString &name)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << interface << name;
+    const QDBusMessage reply = bus.call(get, QDBus::Block, CallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+}
+
+} // namespace
+
+DBusSession::DBusSession() = default;
+
+DBusSession::~DBusSession()
+{
+    if (m_connected)
+        QDBusConnection::disconnectFromBus(connectionName());
+    stop(m_watcher);
+    stop(m_daemon);
+}
+
+QString DBusSession::connectionName() const
+{
+    return QStringLiteral("quillbox-e2e-host ") + m_address;
+}
+
+bool DBusSession::start()
+{
+    return startDaemon() && startWatcher() && registerHost();
+}
+
+bool DBusSession::startDaemon()
+{
+    const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
+    QFile file(configuration);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(busConfiguration(m_folder.path())) < 0) {
+        m_error = QStringLiteral("cannot write the bus configuration");
+        return false;
+    }
+    file.close();
+
+    m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + configuration,
+                                                   QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    if (!m_daemon.waitForStarted()) {
+        m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString();
+        return false;
+    }
+    QByteArray printed;
+    waitFor(
+        [&] {
+            m_daemon.waitForReadyRead(50);
+            printed += m_daemon.readAllStandardOutput();
+            return printed.contains('\n') || m_daemon.state() == QProcess::NotRunning;
+        },
+        StartTimeoutMs);
+    m_address = QString::fromUtf8(printed.left(printed.indexOf('\n'))).trimmed();
+    if (m_address.isEmpty()) {
+        m_error = QStringLiteral("dbus-daemon printed no address");
+        return false;
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(m_address, connectionName());
+    m_connected = true;
+    if (!bus.isConnected()) {
+        m_error = QStringLiteral("cannot connect to ") + m_address + QStringLiteral(": ") + bus.lastError().message();
+        return false;
+    }
+    return true;
+}
+
+bool DBusSession::startWatcher()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    m_watcher.setProcessEnvironment(environment);
+    m_watcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_watcher.setStandardOutputFile(QProcess::nullDevice());
+    m_watcher.start(QStringLiteral("status-notifier-watcher"), {});
+    if (!m_watcher.waitForStarted()) {
+        m_error = QStringLiteral("status-notifier-watcher did not start: ") + m_watcher.errorString();
+        return false;
+    }
+    const QDBusConnection bus = QDBusConnection(connectionName());
+    if (!waitFor([&] { return bus.interface()->isServiceRegistered(WatcherService).value(); }, StartTimeoutMs)) {
+        m_error = QStringLiteral("the watcher never took its name on the bus");
+        return false;
+    }
+    return true;
+}
+
+bool DBusSession::registerHost()
+{
+    QDBusConnection bus = QDBusConnection(connectionName());
+    // Watchers may drop a host whose name has no owner, so the name is ours.
+    const QString host = QStringLiteral("org.kde.StatusNotifierHost-%1").arg(QCoreApplication::applicationPid());
+    if (!bus.registerService(host)) {
+        m_error = QStringLiteral("cannot own ") + host;
+        return false;
+    }
+    QDBusMessage registration = QDBusMessage::createMethodCall(WatcherService, WatcherPath, WatcherService,
+                                                               QStringLiteral("RegisterStatusNotifierHost"));
+    registration << host;
+    const QDBusMessage reply = bus.call(registration, QDBus::Block, CallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_error = QStringLiteral("RegisterStatusNotifierHost failed: ") + reply.errorMessage();
+        return false;
+    }
+    if (!property(bus, WatcherService, WatcherPath, WatcherService, QStringLiteral("IsStatusNotifierHostRegistered"))
+             .toBool()) {
+        m_error = QStringLiteral("the watcher does not report the host");
+        return false;
+    }
+    return true;
+}
+
+QStringList DBusSession::registeredItems() const
+{
+    return property(QDBusConnection(connectionName()), WatcherService, WatcherPath, WatcherService,
+                    QStringLiteral("RegisteredStatusNotifierItems"))
+        .toStringList();
+}
+
+QString DBusSession::itemOf(qint64 pid) const
+{
+    const QDBusConnection bus = QDBusConnection(connectionName());
+    for (const QString &entry : registeredItems()) {
+        // Some watchers list "service/path", others the service alone.
+        const QString service = entry.section(QLatin1Char('/'), 0, 0);
+        const QDBusReply<uint> owner = bus.interface()->servicePid(service);
+        if (owner.isValid() && owner.value() == pid)
+            return service;
+    }
+    return QString();
+}
+
+QString DBusSession::waitForItemOf(qint64 pid, int timeoutMs) const
+{
+    QString item;
+    waitFor([&] { return !(item = itemOf(pid)).isEmpty(); }, timeoutMs);
+    return item;
+}
+
+QString DBusSession::itemText(const QString &item, const QString &name) const
+{
+    const QVariant value = property(QDBusConnection(connectionName()), item, ItemPath, ItemInterface, name);
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
+        return qvariant_cast<QDBusObjectPath>(value).path();
+    return value.toString();
+}
+
+bool DBusSession::itemFlag(const QString &item, const QString &name) const
+{
+    return property(QDBusConnection(connectionName()), item, ItemPath, ItemInterface, name).toBool();
+}
+
+QString DBusSession::toolTipTitle(const QString &item) const
+{
+    const QVariant value =
+        property(QDBusConnection(connectionName()), item, ItemPath, ItemInterface, QStringLiteral("ToolTip"));
+    if (value.userType() != qMetaTypeId<QDBusArgument>())
+        return QString();
+    // (icon name, icon pixmaps a(iiay), title, description)
+    const QDBusArgument toolTip = qvariant_cast<QDBusArgument>(value);
+    QString iconName;
+    QString title;
+    QString description;
+    toolTip.beginStructure();
+    toolTip >> iconName;
+    toolTip.beginArray();
+    while (!toolTip.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray pixels;
+        toolTip.beginStructure();
+        toolTip >> width >> height >> pixels;
+        toolTip.endStructure();
+    }
+    toolTip.endArray();
+    toolTip >> title >> description;
+    toolTip.endStructure();
+    return title;
+}
+
+bool DBusSession::clickItem(const QString &item, const QString &method, int x, int y, int timeoutSeconds) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    QProcess gdbus;
+    gdbus.setProcessEnvironment(environment);
+    gdbus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    gdbus.setStandardOutputFile(QProcess::nullDevice());
+    gdbus.start(QStringLiteral("gdbus"),
+                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), item,
+                 QStringLiteral("--object-path"), ItemPath, QStringLiteral("--timeout"),
+                 QString::number(timeoutSeconds), QStringLiteral("--method"),
+                 ItemInterface + QLatin1Char('.') + method, QString::number(x), QString::number(y)});
+    if (!gdbus.waitForFinished((timeoutSeconds + 10) * 1000)) {
+        stop(gdbus);
+        return false;
+    }
+    return gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A private D-Bus session bus with a StatusNotifierItem watcher on it and a
+// host registered with the watcher (this test process owns the host's name),
+// so that Qt puts a program's tray icon on the bus instead of embedding it.
+// Everything it starts it also ends.
+class DBusSession
+{
+public:
+    DBusSession();
+    ~DBusSession();
+    DBusSession(const DBusSession &) = delete;
+    DBusSession &operator=(const DBusSession &) = delete;
+
+    // Starts the bus and the watcher and registers the host; false with a
+    // reason in error().
+    bool start();
+    QString error() const { return m_error; }
+
+    // What DBUS_SESSION_BUS_ADDRESS must hold to reach this bus.
+    QString address() const { return m_address; }
+
+    // The items the watcher lists, as it lists them.
+    QStringList registeredItems() const;
+    // The bus name of the item that the process pid registered with the
+    // watcher; "" when it has not (yet).
+    QString itemOf(qint64 pid) const;
+    QString waitForItemOf(qint64 pid, int timeoutMs = 20000) const;
+
+    // A property of the item's org.kde.StatusNotifierItem interface; the
+    // tool tip as its title only.
+    QString itemText(const QString &item, const QString &property) const;
+    bool itemFlag(const QString &item, const QString &property) const;
+    QString toolTipTitle(const QString &item) const;
+
+    // Calls a method of the item taking x and y, as a tray host does when the
+    // icon is clicked, from a process of its own (gdbus). True when the item
+    // answered without an error within timeoutSeconds.
+    bool clickItem(const QString &item, const QString &method, int x, int y, int timeoutSeconds = 5) const;
+
+private:
+    bool startDaemon();
+    bool startWatcher();
+    bool registerHost();
+    QString connectionName() const;
+
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QProcess m_watcher;
+    QString m_address;
+    QString m_error;
+    bool m_connected = false;
+};

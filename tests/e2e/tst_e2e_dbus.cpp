@@ -1,0 +1,224 @@
+#include "DBusSession.h"
+#include "Desktop.h"
+#include "QuillboxRun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+const QString Activate = QStringLiteral("Activate");
+const QString ContextMenu = QStringLiteral("ContextMenu");
+
+void stopHard(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    process.waitForFinished();
+}
+
+// True when condition holds all through the next ms milliseconds.
+bool holds(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        if (!condition())
+            return false;
+        QTest::qWait(50);
+    }
+    return condition();
+}
+
+} // namespace
+
+// The tray icon on a desktop whose tray host speaks StatusNotifierItem over
+// D-Bus: no XEmbed tray, a watcher and a host on a bus of the test's own.
+// The host's clicks are the item's Activate and ContextMenu methods.
+class TestE2EDBus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void itemRegistersWithItsTitleAndNoMenuOfItsOwn();
+    void clickOpensTheMenuAndIsAnsweredAtOnce_data();
+    void clickOpensTheMenuAndIsAnsweredAtOnce();
+    void choosingAFolderOpensItsExactPath();
+    void clickWhileTheMenuIsOpenDoesNothing();
+    void clickWhileTheAboutBoxIsOpenDoesNothing();
+    void middleClickOpensNothing();
+
+private:
+    // Asks for the menu as the host does on a click, and waits for it.
+    QString clickAndWaitForMenu(const QString &method);
+    // Makes one round trip through the program's event loop, so that what an
+    // earlier call set off has run.
+    void syncWithProgram();
+
+    std::unique_ptr<DBusSession> m_bus;
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<QuillboxRun> m_run;
+    QProcess m_quillbox;
+    QString m_item;
+    QString m_folder;
+};
+
+void TestE2EDBus::init()
+{
+    m_bus = std::make_unique<DBusSession>();
+    QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
+    m_desktop = std::make_unique<Desktop>();
+    m_desktop->setSessionBus(m_bus->address());
+    QVERIFY2(m_desktop->start(false), qPrintable(m_desktop->error()));
+
+    m_run = std::make_unique<QuillboxRun>(*m_desktop);
+    m_folder = m_run->directory() + QStringLiteral("/with space \"quoted\" $(touch pwned) zoë");
+    QVERIFY(QDir().mkpath(m_folder));
+    m_run->writeIni("[Misc]\nIconEffect=1\n[Folders]\nFolder0Path=" + m_folder.toUtf8()
+                    + "\nFolder0Desc=Odd folder\nFolder1Path=/\nFolder1Desc=Root\n");
+    m_run->start(m_quillbox);
+    QVERIFY(m_quillbox.state() == QProcess::Running);
+    m_item = m_bus->waitForItemOf(m_quillbox.processId());
+    QVERIFY2(!m_item.isEmpty(), qPrintable(m_bus->registeredItems().join(QLatin1Char(' '))));
+}
+
+void TestE2EDBus::cleanup()
+{
+    stopHard(m_quillbox);
+    if (m_run)
+        QVERIFY2(!QFile::exists(m_run->directory() + QStringLiteral("/pwned")), "a path reached a shell");
+    m_run.reset();
+    m_desktop.reset();
+    m_bus.reset();
+}
+
+QString TestE2EDBus::clickAndWaitForMenu(const QString &method)
+{
+    if (!m_bus->clickItem(m_item, method, 1000, 10))
+        return QString();
+    return m_run->waitForMenu();
+}
+
+void TestE2EDBus::syncWithProgram()
+{
+    QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1"));
+}
+
+void TestE2EDBus::itemRegistersWithItsTitleAndNoMenuOfItsOwn()
+{
+    QVERIFY(m_bus->registeredItems().size() == 1);
+    QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1"));
+    QCOMPARE(m_bus->itemText(m_item, QStringLiteral("Status")), QStringLiteral("Active"));
+    // The host must ask the program for its menu rather than draw one: the
+    // menu's fonts, highlight and background do not travel over D-Bus.
+    QCOMPARE(m_bus->itemFlag(m_item, QStringLiteral("ItemIsMenu")), false);
+    QCOMPARE(m_bus->itemText(m_item, QStringLiteral("Menu")), QStringLiteral("/NO_DBUSMENU"));
+    // Nothing of the program shows on the desktop itself: no embedded icon,
+    // no window.
+    QVERIFY(m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox")).isEmpty());
+    QVERIFY(m_run->messages().isEmpty());
+}
+
+void TestE2EDBus::clickOpensTheMenuAndIsAnsweredAtOnce_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::newRow("left: Activate") << Activate;
+    QTest::newRow("right: ContextMenu") << ContextMenu;
+}
+
+void TestE2EDBus::clickOpensTheMenuAndIsAnsweredAtOnce()
+{
+    QFETCH(QString, method);
+    // The host waits for the answer (25 s by default) before it does
+    // anything else; a menu that held it back would freeze the panel.
+    QVERIFY(m_bus->clickItem(m_item, method, 1000, 10, 5));
+    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QCOMPARE(m_run->openMenus().size(), 1);
+    QVERIFY(m_run->closeMenus());
+    QVERIFY(m_run->calls().isEmpty());
+
+    // The callback is free again once the menu has closed.
+    QVERIFY(!clickAndWaitForMenu(method).isEmpty());
+    QVERIFY(m_run->closeMenus());
+}
+
+void TestE2EDBus::choosingAFolderOpensItsExactPath()
+{
+    QVERIFY(!clickAndWaitForMenu(Activate).isEmpty());
+    m_run->keys({QStringLiteral("Down"), QStringLiteral("Right")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->openMenus().size(), 2, 5000);
+    QVERIFY(m_desktop->screenshot(QStringLiteral(QUILLBOX_SCREENSHOTS "/dbus-menu.png")));
+    m_run->keys({QStringLiteral("Return")});
+    QVERIFY(m_run->waitForCalls(1));
+    QCOMPARE(m_run->calls(), (QList<QStringList>{{QStringLiteral("xdg-open"), m_folder}}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->openMenus().isEmpty(), 5000);
+
+    QVERIFY(!clickAndWaitForMenu(ContextMenu).isEmpty());
+    m_run->keys({QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return")});
+    QVERIFY(m_run->waitForCalls(2));
+    QCOMPARE(m_run->calls().at(1), (QStringList{QStringLiteral("xdg-open"), QStringLiteral("/")}));
+    QCOMPARE(m_quillbox.state(), QProcess::Running);
+}
+
+void TestE2EDBus::clickWhileTheMenuIsOpenDoesNothing()
+{
+    const QString menu = clickAndWaitForMenu(Activate);
+    QVERIFY(!menu.isEmpty());
+    const QRect where = m_desktop->geometry(menu);
+    // Elsewhere, so that a menu shown again would move to the pointer.
+    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+
+    for (const QString &method : {Activate, ContextMenu}) {
+        QVERIFY2(m_bus->clickItem(m_item, method, 5, 5), qPrintable(method));
+        syncWithProgram();
+        QVERIFY2(holds([&] { return m_run->openMenus() == QStringList{menu}; }, 1000), qPrintable(method));
+        QCOMPARE(m_desktop->geometry(menu), where);
+    }
+    QVERIFY(m_run->calls().isEmpty());
+
+    QVERIFY(m_run->closeMenus());
+    QVERIFY(!clickAndWaitForMenu(Activate).isEmpty());
+    QCOMPARE(m_run->openMenus().size(), 1);
+    QVERIFY(m_run->closeMenus());
+}
+
+void TestE2EDBus::clickWhileTheAboutBoxIsOpenDoesNothing()
+{
+    // Unlike an embedded icon's clicks, the host's calls still arrive while a
+    // modal window runs its own event loop.
+    QVERIFY(!clickAndWaitForMenu(Activate).isEmpty());
+    m_run->keys({QStringLiteral("a")});
+    const QString about = m_run->waitForWindow();
+    QVERIFY(!about.isEmpty());
+    QVERIFY(m_run->openMenus().isEmpty());
+
+    QVERIFY(m_bus->clickItem(m_item, Activate, 1000, 10));
+    QVERIFY(m_bus->clickItem(m_item, ContextMenu, 1000, 10));
+    syncWithProgram();
+    QVERIFY(holds([&] { return m_run->openMenus().isEmpty(); }, 1000));
+
+    QVERIFY(!m_run->waitForWindow().isEmpty());
+    m_run->keys({QStringLiteral("Return")});
+    QVERIFY(m_run->waitForNoWindow());
+    QVERIFY(!clickAndWaitForMenu(Activate).isEmpty());
+    QVERIFY(m_run->closeMenus());
+}
+
+void TestE2EDBus::middleClickOpensNothing()
+{
+    QVERIFY(m_bus->clickItem(m_item, QStringLiteral("SecondaryActivate"), 1000, 10));
+    syncWithProgram();
+    QVERIFY(holds([&] { return m_run->openMenus().isEmpty(); }, 1000));
+    QVERIFY(!clickAndWaitForMenu(Activate).isEmpty());
+    QVERIFY(m_run->closeMenus());
+}
+
+QTEST_GUILESS_MAIN(TestE2EDBus)
+#include "tst_e2e_dbus.moc"
