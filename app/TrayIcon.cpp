@@ -61,7 +61,7 @@ bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
         const auto *mouseEvent = static_cast<QMouseEvent *>(event);
         const int message = TrayMessageForMouseEvent(type, mouseEvent->button());
         if (message != 0)
-            emit messageArrived(message);
+            post(message);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -70,8 +70,14 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (hasXEmbedIcon())
         return;
-    // A D-Bus host waits for the reply to its Activate call: answer it
-    // before the menu's own event loop starts.
-    const int message = TrayMessageForActivation(reason);
+    post(TrayMessageForActivation(reason));
+}
+
+void TrayIcon::post(int message)
+{
+    // Never from inside the event that brought the message: the menu and
+    // the windows it opens run their own event loops, an exit from there
+    // deletes the icon's widget while its event is still being delivered,
+    // and a D-Bus host waits for the reply to its Activate call.
     QTimer::singleShot(0, this, [this, message] { emit messageArrived(message); });
 }

@@ -23,6 +23,7 @@ protected:
 
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
+    void post(int trayMessage);
 
     QSystemTrayIcon m_icon;
 };
