@@ -7,7 +7,7 @@ packages=(
   cmake g++ make
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool trayer x11-utils imagemagick
-  dbus dbus-x11 haskell-status-notifier-item-utils
+  dbus dbus-x11 haskell-status-notifier-item-utils libglib2.0-bin
 )
 
 missing=()

@@ -49,7 +49,7 @@ private:
     bool registerHost();
     QString connectionName() const;
 
-    QTemporaryDir m_folder;
+    QTemporaryDir m_folder; // the bus's configuration and socket
     QProcess m_daemon;
     QProcess m_watcher;
     QString m_address;

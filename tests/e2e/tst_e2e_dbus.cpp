@@ -84,7 +84,7 @@ void TestE2EDBus::init()
     m_run->writeIni("[Misc]\nIconEffect=1\n[Folders]\nFolder0Path=" + m_folder.toUtf8()
                     + "\nFolder0Desc=Odd folder\nFolder1Path=/\nFolder1Desc=Root\n");
     m_run->start(m_quillbox);
-    QVERIFY(m_quillbox.state() == QProcess::Running);
+    QCOMPARE(m_quillbox.state(), QProcess::Running);
     m_item = m_bus->waitForItemOf(m_quillbox.processId());
     QVERIFY2(!m_item.isEmpty(), qPrintable(m_bus->registeredItems().join(QLatin1Char(' '))));
 }
@@ -113,7 +113,7 @@ void TestE2EDBus::syncWithProgram()
 
 void TestE2EDBus::itemRegistersWithItsTitleAndNoMenuOfItsOwn()
 {
-    QVERIFY(m_bus->registeredItems().size() == 1);
+    QCOMPARE(m_bus->registeredItems().size(), 1);
     QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1"));
     QCOMPARE(m_bus->itemText(m_item, QStringLiteral("Status")), QStringLiteral("Active"));
     // The host must ask the program for its menu rather than draw one: the
