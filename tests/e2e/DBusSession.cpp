@@ -1,4 +1,5 @@
 #include "DBusSession.h"
+#include "Processes.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -45,27 +46,6 @@ QByteArray busConfiguration(const QString &socketDirectory)
           "</busconfig>\n";
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-        if (condition())
-            return true;
-        QTest::qWait(50);
-    }
-    return condition();
-}
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
 QVariant property(const QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
                   const QString &name)
 {
@@ -86,8 +66,8 @@ DBusSession::~DBusSession()
 {
     if (m_connected)
         QDBusConnection::disconnectFromBus(connectionName());
-    stop(m_watcher);
-    stop(m_daemon);
+    Stop(m_watcher);
+    Stop(m_daemon);
 }
 
 QString DBusSession::connectionName() const
@@ -118,7 +98,7 @@ bool DBusSession::startDaemon()
         return false;
     }
     QByteArray printed;
-    waitFor(
+    WaitFor(
         [&] {
             m_daemon.waitForReadyRead(50);
             printed += m_daemon.readAllStandardOutput();
@@ -152,7 +132,7 @@ bool DBusSession::startWatcher()
         return false;
     }
     const QDBusConnection bus = QDBusConnection(connectionName());
-    if (!waitFor([&] { return bus.interface()->isServiceRegistered(WatcherService).value(); }, StartTimeoutMs)) {
+    if (!WaitFor([&] { return bus.interface()->isServiceRegistered(WatcherService).value(); }, StartTimeoutMs)) {
         m_error = QStringLiteral("the watcher never took its name on the bus");
         return false;
     }
@@ -207,7 +187,7 @@ QString DBusSession::itemOf(qint64 pid) const
 QString DBusSession::waitForItemOf(qint64 pid, int timeoutMs) const
 {
     QString item;
-    waitFor([&] { return !(item = itemOf(pid)).isEmpty(); }, timeoutMs);
+    WaitFor([&] { return !(item = itemOf(pid)).isEmpty(); }, timeoutMs);
     return item;
 }
 
@@ -266,7 +246,7 @@ bool DBusSession::clickItem(const QString &item, const QString &method, int x, i
                  QString::number(timeoutSeconds), QStringLiteral("--method"),
                  ItemInterface + QLatin1Char('.') + method, QString::number(x), QString::number(y)});
     if (!gdbus.waitForFinished((timeoutSeconds + 10) * 1000)) {
-        stop(gdbus);
+        Stop(gdbus);
         return false;
     }
     return gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;

@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "Processes.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,26 +22,15 @@ int freeDisplayNumber()
     return -1;
 }
 
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
 } // namespace
 
 Desktop::Desktop() = default;
 
 Desktop::~Desktop()
 {
-    stop(m_trayHost);
+    Stop(m_trayHost);
     // Xvfb takes a moment to go: wait, so the next test may reuse its number.
-    stop(m_server);
+    Stop(m_server);
 }
 
 QProcessEnvironment Desktop::environment() const

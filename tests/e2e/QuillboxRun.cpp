@@ -1,4 +1,5 @@
 #include "QuillboxRun.h"
+#include "Processes.h"
 
 #include "Desktop.h"
 
@@ -17,16 +18,6 @@ const QByteArray RecordingScript = "#!/bin/sh\n"
                                    "printf '%s\\0' \"$(basename \"$0\")\" \"$@\" > \"$f.tmp\"\n"
                                    "mv \"$f.tmp\" \"$f.done\"\n"
                                    "rm -f \"$f\"\n";
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 50) {
-        if (condition())
-            return true;
-        QTest::qWait(50);
-    }
-    return condition();
-}
 
 } // namespace
 
@@ -101,7 +92,7 @@ void QuillboxRun::start(QProcess &process, int runAsUid) const
 QString QuillboxRun::waitForIcon(int timeoutMs) const
 {
     QString icon;
-    waitFor(
+    WaitFor(
         [&] {
             for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
                 if (!m_desktop.isTopLevel(window)) {
@@ -130,7 +121,7 @@ QStringList QuillboxRun::openMenus() const
 QString QuillboxRun::waitForMenu(int timeoutMs) const
 {
     QString menu;
-    waitFor(
+    WaitFor(
         [&] {
             const QStringList menus = openMenus();
             menu = menus.value(0);
@@ -154,7 +145,7 @@ bool QuillboxRun::closeMenus() const
 {
     m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape"),
                                                QStringLiteral("Escape"), QStringLiteral("Escape")});
-    return waitFor([this] { return openMenus().isEmpty(); }, 5000);
+    return WaitFor([this] { return openMenus().isEmpty(); }, 5000);
 }
 
 void QuillboxRun::keys(const QStringList &keys) const
@@ -172,7 +163,7 @@ void QuillboxRun::type(const QString &text) const
 QString QuillboxRun::waitForWindow(const QString &title, int timeoutMs) const
 {
     QString found;
-    waitFor(
+    WaitFor(
         [&] {
             // Of several (a message box over the configuration window), the
             // newest: X hands out a client's window ids in rising order.
@@ -191,7 +182,7 @@ QString QuillboxRun::waitForWindow(const QString &title, int timeoutMs) const
 
 bool QuillboxRun::waitForNoWindow(int timeoutMs) const
 {
-    return waitFor(
+    return WaitFor(
         [&] {
             const QStringList windows = m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"));
             return std::none_of(windows.cbegin(), windows.cend(),
@@ -202,7 +193,7 @@ bool QuillboxRun::waitForNoWindow(int timeoutMs) const
 
 bool QuillboxRun::answerMessage(const QString &line, const QString &key) const
 {
-    if (!waitFor([&] { return messages().contains(line); }, 10000))
+    if (!WaitFor([&] { return messages().contains(line); }, 10000))
         return false;
     if (waitForWindow().isEmpty())
         return false;
@@ -238,5 +229,5 @@ QList<QStringList> QuillboxRun::calls() const
 
 bool QuillboxRun::waitForCalls(int count, int timeoutMs) const
 {
-    return waitFor([&] { return calls().size() >= count; }, timeoutMs);
+    return WaitFor([&] { return calls().size() >= count; }, timeoutMs);
 }

@@ -1,4 +1,5 @@
 #include "DBusSession.h"
+#include "Processes.h"
 #include "Desktop.h"
 #include "QuillboxRun.h"
 
@@ -13,14 +14,6 @@ namespace {
 
 const QString Activate = QStringLiteral("Activate");
 const QString ContextMenu = QStringLiteral("ContextMenu");
-
-void stopHard(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-    process.waitForFinished();
-}
 
 // True when condition holds all through the next ms milliseconds.
 bool holds(const std::function<bool()> &condition, int ms)
@@ -91,7 +84,7 @@ void TestE2EDBus::init()
 
 void TestE2EDBus::cleanup()
 {
-    stopHard(m_quillbox);
+    StopHard(m_quillbox);
     if (m_run)
         QVERIFY2(!QFile::exists(m_run->directory() + QStringLiteral("/pwned")), "a path reached a shell");
     m_run.reset();

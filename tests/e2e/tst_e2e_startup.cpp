@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "Processes.h"
 #include "QuillboxRun.h"
 
 #include "common/DefaultIni.h"
@@ -20,14 +21,6 @@ QString tempDirectoryOf(const QProcessEnvironment &environment)
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
     return dir;
-}
-
-void stopHard(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-    process.waitForFinished();
 }
 
 } // namespace
@@ -73,7 +66,7 @@ void TestE2EStartUp::firstStartWritesTheDefaults()
         QVERIFY2(!m_desktop->isTopLevel(window), qPrintable(m_desktop->windowType(window)));
     QVERIFY(run.messages().isEmpty());
     m_desktop->screenshot(QStringLiteral(QUILLBOX_SCREENSHOTS "/tray-icon.png"));
-    stopHard(quillbox);
+    StopHard(quillbox);
 }
 
 void TestE2EStartUp::secondStartSaysAlreadyRunningAndLeavesTheFirstAlone()
@@ -108,7 +101,7 @@ void TestE2EStartUp::secondStartSaysAlreadyRunningAndLeavesTheFirstAlone()
     QCOMPARE(run.iniBytes(), iniBefore);
     QCOMPARE(QFileInfo(run.iniPath()).lastModified(), modifiedBefore);
     QCOMPARE(run.messages().size(), 1);
-    stopHard(first);
+    StopHard(first);
 }
 
 void TestE2EStartUp::startAfterAKilledCopySucceeds()
@@ -117,14 +110,14 @@ void TestE2EStartUp::startAfterAKilledCopySucceeds()
     QProcess first;
     run.start(first);
     QVERIFY(!run.waitForIcon().isEmpty());
-    stopHard(first);
+    StopHard(first);
 
     QProcess next;
     run.start(next);
     QVERIFY(!run.waitForIcon().isEmpty());
     QCOMPARE(next.state(), QProcess::Running);
     QVERIFY(run.messages().isEmpty());
-    stopHard(next);
+    StopHard(next);
 }
 
 void TestE2EStartUp::readOnlyFolderStillStarts()
@@ -145,7 +138,7 @@ void TestE2EStartUp::readOnlyFolderStillStarts()
     QVERIFY(!run.waitForIcon().isEmpty());
     QCOMPARE(quillbox.state(), QProcess::Running);
     QCOMPARE(run.iniBytes(), partial);
-    stopHard(quillbox);
+    StopHard(quillbox);
 }
 
 QTEST_GUILESS_MAIN(TestE2EStartUp)

@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "Processes.h"
 #include "QuillboxRun.h"
 
 #include <QDir>
@@ -18,14 +19,6 @@ QByteArray options(const QByteArray &icon, const QByteArray &bold, const QByteAr
     return "[Misc]\nDeleteConfirmation=1\nSaveConfirmation=1\nExitConfirmation=1\nIconEffect=" + icon
         + "\nBoldEffect=" + bold + "\nButtonEffect=" + button + "\nBackgroundEffect=" + background
         + "\nBackgroundNumber=" + number + "\n";
-}
-
-void stopHard(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-    process.waitForFinished();
 }
 
 } // namespace
@@ -79,7 +72,7 @@ void TestE2ETrayMenu::init()
 
 void TestE2ETrayMenu::cleanup()
 {
-    stopHard(m_quillbox);
+    StopHard(m_quillbox);
     QVERIFY2(!QFile::exists(m_run->directory() + QStringLiteral("/pwned")), "a path reached a shell");
     m_run.reset();
     m_desktop.reset();

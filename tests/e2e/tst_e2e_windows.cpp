@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "Processes.h"
 #include "QuillboxRun.h"
 
 #include <QDir>
@@ -11,14 +12,6 @@ namespace {
 
 const QString SaveQuestion = QStringLiteral("question\tQuillbox V2.1\tDo you want to save your changes ?");
 const QString ExitQuestion = QStringLiteral("question\tQuillbox V2.1\tAre you sure you want to exit ?");
-
-void stopHard(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-    process.waitForFinished();
-}
 
 QString screenshotPath(const QString &name)
 {
@@ -63,7 +56,7 @@ void TestE2EWindows::init()
 
 void TestE2EWindows::cleanup()
 {
-    stopHard(m_quillbox);
+    StopHard(m_quillbox);
     m_run.reset();
     m_desktop.reset();
 }
