@@ -1,10 +1,14 @@
 // Measures the work on the paths a user waits for: start-up's reading and
-// repair of Quillbox.ini, single reads and writes, and a full save.
-// Prints a table; run it from the build folder: ./bench/quillbox_bench
+// repair of Quillbox.ini, single reads and writes, and building the menu on
+// a click. Prints a table; run it from the build folder:
+//   QT_QPA_PLATFORM=offscreen ./bench/quillbox_bench
+#include "menu/FormMenu.h"
+#include "menu/PopupMenu.h"
+#include "menu/ShowPopupMenu.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,9 +42,18 @@ void startUp()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);
     QTemporaryDir dir;
     SetIniDirectoryForTesting(dir.path());
+
+    Settings full;
+    full.IconEffect = full.BoldEffect = full.ButtonEffect = full.BackgroundEffect = QStringLiteral("1");
+    for (int i = 0; i < EntrySlots; ++i) {
+        full.FolderEntries[i] = {QStringLiteral("/folder/%1").arg(i), QStringLiteral("Folder %1").arg(i)};
+        full.FileEntries[i] = {QStringLiteral("/file/%1").arg(i), QStringLiteral("File %1").arg(i)};
+    }
+    FormMenu form;
+    PopupMenu ctlPopupMenu;
 
     int counter = 0;
     const Row rows[] = {
@@ -50,6 +63,8 @@ int main(int argc, char *argv[])
         {"WriteIni, value unchanged", 2000, [] {}, [] { WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1")); }},
         {"WriteIni, value changed (atomic replace)", 200, [] {},
          [&counter] { WriteMisc(QStringLiteral("IconEffect"), QString::number(++counter % 2)); }},
+        {"menu build, 2 x 100 entries, all effects", 200, [] {},
+         [&] { BuildPopupMenu(ctlPopupMenu, form, full); }},
     };
 
     std::printf("%-44s %8s %12s\n", "operation", "runs", "ms per run");
