@@ -1,6 +1,7 @@
+#include "common/RecordingRunner.h"
+
 #include "about/About.h"
 #include "app/AppTitle.h"
-#include "platform/Runner.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,21 +18,6 @@ namespace {
 
 const QString MailTarget = QStringLiteral("mailto:quillbox@example.org?subject=Quillbox V2.1");
 const QString HomepageTarget = QStringLiteral("https://quillbox.example.org/");
-
-// Records the URLs instead of opening them, while it lives.
-class UrlRecorder final : public Runner
-{
-public:
-    UrlRecorder() { SetRunner(this); }
-    ~UrlRecorder() override { SetRunner(nullptr); }
-    UrlRecorder(const UrlRecorder &) = delete;
-    UrlRecorder &operator=(const UrlRecorder &) = delete;
-
-    void startCommandLine(const QString &, int) override {}
-    void openUrl(const QString &url) override { urls.append(url); }
-
-    QStringList urls;
-};
 
 QDialog *aboutBox()
 {
@@ -177,7 +163,7 @@ void TestAboutBox::linksOpenTheirTargetAndLeaveTheBoxOpen()
     QFETCH(QList<int>, keys);
     QFETCH(QString, target);
 
-    UrlRecorder runner;
+    RecordingRunner runner;
     bool openAfterLink = false;
     QString focusedLink;
     whileOpen([&](QDialog *box) {
@@ -201,7 +187,7 @@ void TestAboutBox::linksOpenTheirTargetAndLeaveTheBoxOpen()
 
 void TestAboutBox::spaceRightAfterOpeningPressesOk()
 {
-    UrlRecorder runner;
+    RecordingRunner runner;
     QString focused;
     const Visit visit = whileOpen([&](QDialog *) {
         focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();

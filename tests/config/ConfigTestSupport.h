@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Messages.h"
 #include "config/PathChooser.h"
 
 #include <QDialog>
@@ -8,52 +7,6 @@
 #include <QTimer>
 
 #include <functional>
-
-// The kind recorded for a Yes/No question.
-inline constexpr int Question = 0;
-
-struct ShownMessage
-{
-    QString text;
-    int kind;
-    friend bool operator==(const ShownMessage &, const ShownMessage &) = default;
-};
-
-inline char *toString(const ShownMessage &message)
-{
-    return QTest::toString(QStringLiteral("(%1, %2)").arg(message.text).arg(message.kind));
-}
-
-// Records every message box and answers questions from a script; whenShown
-// runs while a box would be on screen.
-class ScriptedPresenter final : public MessagePresenter
-{
-public:
-    ScriptedPresenter() { SetMessagePresenter(this); }
-    ~ScriptedPresenter() override { SetMessagePresenter(nullptr); }
-    ScriptedPresenter(const ScriptedPresenter &) = delete;
-    ScriptedPresenter &operator=(const ScriptedPresenter &) = delete;
-
-    void showMessage(const QString &text, MessageKind kind) override
-    {
-        shown.append({text, kind});
-        if (whenShown)
-            whenShown();
-    }
-
-    bool ask(const QString &text) override
-    {
-        shown.append({text, Question});
-        if (whenShown)
-            whenShown();
-        // An unexpected question is answered No, and shows up in `shown`.
-        return !answers.isEmpty() && answers.takeFirst();
-    }
-
-    QList<ShownMessage> shown;
-    QList<bool> answers;
-    std::function<void()> whenShown;
-};
 
 // Records what the definition dialog asks for and gives the scripted path
 // ("" for a cancelled chooser).

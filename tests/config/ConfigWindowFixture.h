@@ -2,6 +2,7 @@
 
 #include "../settings/IniFixture.h"
 #include "ConfigTestSupport.h"
+#include "common/ScriptedPresenter.h"
 
 #include "config/ConfigWindow.h"
 

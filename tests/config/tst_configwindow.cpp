@@ -4,6 +4,7 @@
 
 #include "../settings/IniFixture.h"
 #include "ConfigTestSupport.h"
+#include "common/ScriptedPresenter.h"
 
 #include "app/AppTitle.h"
 #include "config/ConfigWindow.h"

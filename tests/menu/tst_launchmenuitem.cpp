@@ -1,5 +1,7 @@
 #include "MenuTestSupport.h"
 #include "PathOverride.h"
+#include "common/RecordingRunner.h"
+#include "common/ScriptedPresenter.h"
 
 #include "menu/FormMenu.h"
 #include "menu/LaunchMenuItem.h"
@@ -113,12 +115,12 @@ void TestLaunchMenuItem::startScreenSaver()
     QVERIFY(WriteScript(saver, "#!/bin/sh\n"));
     const PathOverride path(bin.path(), PathOverride::Only);
     RecordingRunner runner;
-    RecordingPresenter presenter;
+    ScriptedPresenter presenter;
 
     StartScreenSaver();
     QCOMPARE(runner.lines,
              (Lines{{QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ") + saver, Runner::Minimized}}));
-    QVERIFY(presenter.messages.isEmpty());
+    QVERIFY(presenter.shown.isEmpty());
 }
 
 void TestLaunchMenuItem::noScreenSaverIsReported()
@@ -126,12 +128,11 @@ void TestLaunchMenuItem::noScreenSaverIsReported()
     QTemporaryDir emptyBin;
     const PathOverride path(emptyBin.path(), PathOverride::Only);
     RecordingRunner runner;
-    RecordingPresenter presenter;
+    ScriptedPresenter presenter;
 
     StartScreenSaver();
     QVERIFY(runner.lines.isEmpty());
-    QCOMPARE(presenter.messages,
-             (QList<QPair<QString, MessageKind>>{{QStringLiteral("No screen saver installed !"), Exclamation}}));
+    QCOMPARE(presenter.shown, (QList<ShownMessage>{{QStringLiteral("No screen saver installed !"), Exclamation}}));
 }
 
 QTEST_MAIN(TestLaunchMenuItem)

@@ -1,5 +1,7 @@
 #include "MenuTestSupport.h"
 #include "PathOverride.h"
+#include "common/RecordingRunner.h"
+#include "common/ScriptedPresenter.h"
 
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
@@ -509,7 +511,7 @@ void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
     QTemporaryDir withoutSaver;
     const PathOverride path(withoutSaver.path(), PathOverride::Only);
     RecordingRunner runner;
-    RecordingPresenter presenter;
+    ScriptedPresenter presenter;
     TrayMenu menu;
     whenOpen(this, [&] {
         QMenu *popup = menu.form().mnuMainMenu;
@@ -518,8 +520,7 @@ void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
     menu.ShowPopupMenu(MenuSettings());
 
     QVERIFY(runner.lines.isEmpty());
-    QCOMPARE(presenter.messages,
-             (QList<QPair<QString, MessageKind>>{{QStringLiteral("No screen saver installed !"), Exclamation}}));
+    QCOMPARE(presenter.shown, (QList<ShownMessage>{{QStringLiteral("No screen saver installed !"), Exclamation}}));
 }
 
 void TestPopupMenu::secondClickOfTheOpeningDoubleClickChoosesNothing()
