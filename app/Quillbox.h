@@ -25,8 +25,6 @@ public:
     // (the user has been told); the process should then end at once.
     bool startUp();
 
-    const Settings &settings() const { return m_settings; }
-
 private:
     void InitializeGlobals();
     void LoadSettings();
