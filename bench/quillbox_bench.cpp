@@ -1,11 +1,12 @@
 // Measures the work on the paths a user waits for: start-up's reading and
-// repair of Quillbox.ini, single reads and writes, and building the menu on
-// a click. Prints a table; run it from the build folder:
+// repair of Quillbox.ini, an OK's save and reload, single reads and writes,
+// and building the menu on a click. Prints a table; run it from the build folder:
 //   QT_QPA_PLATFORM=offscreen ./bench/quillbox_bench
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
 #include "menu/ShowPopupMenu.h"
 #include "settings/IniFile.h"
+#include "settings/SaveSettings.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -38,6 +39,34 @@ void startUp()
     LoadSettings(settings);
 }
 
+// What OK in the configuration window does with the settings it holds.
+void pressOk(Settings settings)
+{
+    SaveSettings(settings, OptionChoices{});
+    LoadSettings(settings);
+}
+
+// The file an OK leaves after a first start: the empty keys of the free
+// slots removed, so that the next start writes them back.
+void writeFileAfterSave()
+{
+    removeIni();
+    Settings settings;
+    CheckSettings(settings, QStringLiteral("/"), QStringLiteral("/tmp"));
+    LoadSettings(settings);
+    pressOk(settings);
+}
+
+Settings fullSettings(const QString &descSuffix)
+{
+    Settings settings;
+    for (int i = 0; i < EntrySlots; ++i) {
+        settings.FolderEntries[i] = {QStringLiteral("/folder/%1").arg(i), QStringLiteral("Folder %1").arg(i) + descSuffix};
+        settings.FileEntries[i] = {QStringLiteral("/file/%1").arg(i), QStringLiteral("File %1").arg(i) + descSuffix};
+    }
+    return settings;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -46,19 +75,28 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     SetIniDirectoryForTesting(dir.path());
 
-    Settings full;
+    Settings full = fullSettings(QString());
     full.IconEffect = full.BoldEffect = full.ButtonEffect = full.BackgroundEffect = QStringLiteral("1");
-    for (int i = 0; i < EntrySlots; ++i) {
-        full.FolderEntries[i] = {QStringLiteral("/folder/%1").arg(i), QStringLiteral("Folder %1").arg(i)};
-        full.FileEntries[i] = {QStringLiteral("/file/%1").arg(i), QStringLiteral("File %1").arg(i)};
-    }
+    // Two sets of 2 x 100 entries that differ in every description.
+    const Settings fullA = fullSettings(QStringLiteral(" a"));
+    const Settings fullB = fullSettings(QStringLiteral(" b"));
     FormMenu form;
     PopupMenu ctlPopupMenu;
 
     int counter = 0;
+    Settings loaded;
     const Row rows[] = {
         {"first start: repair + load (no file)", 20, removeIni, startUp},
+        {"start after a save: repair + load", 20, writeFileAfterSave, startUp},
         {"later start: repair + load", 50, [] {}, startUp},
+        {"OK after a first start: save + load", 10,
+         [&loaded] {
+             removeIni();
+             startUp();
+             LoadSettings(loaded);
+         },
+         [&loaded] { pressOk(loaded); }},
+        {"OK, 2 x 100 entries, all changed: save + load", 10, [&] { pressOk(fullA); }, [&] { pressOk(fullB); }},
         {"ReadIni of the last key", 2000, [] {}, [] { ReadFiles(QStringLiteral("File99Desc")); }},
         {"WriteIni, value unchanged", 2000, [] {}, [] { WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1")); }},
         {"WriteIni, value changed (atomic replace)", 200, [] {},
@@ -67,7 +105,7 @@ int main(int argc, char *argv[])
          [&] { BuildPopupMenu(ctlPopupMenu, form, full); }},
     };
 
-    std::printf("%-44s %8s %12s\n", "operation", "runs", "ms per run");
+    std::printf("%-48s %8s %12s\n", "operation", "runs", "ms per run");
     for (const Row &row : rows) {
         qint64 total = 0;
         for (int i = 0; i < row.repetitions; ++i) {
@@ -77,7 +115,7 @@ int main(int argc, char *argv[])
             row.work();
             total += timer.nsecsElapsed();
         }
-        std::printf("%-44s %8d %12.3f\n", row.what, row.repetitions, total / 1e6 / row.repetitions);
+        std::printf("%-48s %8d %12.3f\n", row.what, row.repetitions, total / 1e6 / row.repetitions);
     }
     return 0;
 }
