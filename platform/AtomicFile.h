@@ -6,9 +6,19 @@
 namespace AtomicFile {
 
 // Replaces the file's whole content so that, whatever happens meanwhile
-// (crash, kill, full disk), the file holds either the old or the new bytes.
-// A symbolic link stays a link (its target is replaced), the file keeps its
-// permissions, and a file that is not writable is never replaced.
-bool replaceContents(const QString &path, const QByteArray &contents);
+// (crash, kill, full disk), the file holds either the old or the new bytes:
+// every byte is written to a temporary file beside it and synced before
+// that is renamed over the file, and the folder is synced after. A
+// symbolic link stays a link (its target is replaced); the file keeps its
+// permissions, and its owner and group where the process may set them; a
+// file without write permission is never replaced, not even by root.
+// Returns 0 once the new bytes are in place, else the errno value of the
+// step that failed, and the file is as it was.
+int replaceContents(const QString &path, const QByteArray &contents);
+
+// Removes the temporary files that a writer of path, killed in the middle
+// of replaceContents, left beside it. Only for a caller that knows that no
+// other writer of path is running.
+void removeLeftovers(const QString &path);
 
 } // namespace AtomicFile

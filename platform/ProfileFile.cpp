@@ -259,7 +259,7 @@ bool write(const QString &path, const QString &section, const QString &key,
     const QByteArray updated = joinLines(lines);
     if (updated == original)
         return true;
-    return AtomicFile::replaceContents(path, updated);
+    return AtomicFile::replaceContents(path, updated) == 0;
 }
 
 } // namespace ProfileFile
