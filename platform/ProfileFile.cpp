@@ -1,22 +1,65 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ByteText.h"
 
-#include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct Line {
-    QByteArray text; // without its line end
-    QByteArray end;  // "\n", "\r\n", "\r" or "" for a last line without one
+enum class LineEnd : quint8 { None, Lf, CrLf, Cr };
+
+QByteArrayView bytesOf(LineEnd end)
+{
+    switch (end) {
+    case LineEnd::None:
+        break;
+    case LineEnd::Lf:
+        return "\n";
+    case LineEnd::CrLf:
+        return "\r\n";
+    case LineEnd::Cr:
+        return "\r";
+    }
+    return {};
+}
+
+// A line of the file. Removed lines stay in place, so that the positions
+// of the others, which the key index holds, do not move.
+struct Line
+{
+    QByteArrayView text; // without its line end
+    LineEnd end = LineEnd::None;
+    bool removed = false;
 };
 
-const QByteArray Utf8Bom("\xEF\xBB\xBF");
+const QByteArrayView Utf8Bom("\xEF\xBB\xBF");
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// What the profile functions trim: blanks, line breaks, and ^Z, the DOS
+// end-of-file mark.
+bool isBlank(char c)
+{
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case '\x1A':
+        return true;
+    default:
+        return false;
+    }
+}
 
 QByteArrayView trimBlanks(QByteArrayView bytes)
 {
@@ -29,57 +72,35 @@ QByteArrayView trimBlanks(QByteArrayView bytes)
     return bytes.sliced(begin, end - begin);
 }
 
-// The lines share data's bytes without copying them: data must outlive them.
-std::vector<Line> splitLines(const QByteArray &data)
-{
-    const auto slice = [&data](qsizetype from, qsizetype length) {
-        return QByteArray::fromRawData(data.constData() + from, length);
-    };
-    std::vector<Line> lines;
-    qsizetype start = 0;
-    const qsizetype size = data.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        const qsizetype endLength = (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
-        lines.push_back({slice(start, i - start), slice(i, endLength)});
-        i += endLength - 1;
-        start = i + 1;
-    }
-    if (start < size)
-        lines.push_back({slice(start, size - start), QByteArray()});
-    return lines;
-}
-
-QByteArray joinLines(const std::vector<Line> &lines)
-{
-    QByteArray data;
-    for (const Line &line : lines)
-        data += line.text + line.end;
-    return data;
-}
-
-// The line's text as the parser sees it: a byte-order mark before the
-// first line is not part of it.
-QByteArrayView parsedText(const std::vector<Line> &lines, size_t index)
-{
-    const QByteArrayView text = lines[index].text;
-    return index == 0 && text.startsWith(Utf8Bom) ? text.sliced(Utf8Bom.size()) : text;
-}
+bool isBlankLine(const Line &line) { return trimBlanks(line.text).isEmpty(); }
 
 bool isAscii(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Names match without regard to case. Most names are ASCII, and comparing
-// their bytes spares decoding every line of the file at every lookup.
-bool sameName(QByteArrayView fromFile, const QString &name, const QByteArray &nameUtf8)
+// Names match without regard to case: they are looked up by their folded
+// form. Most are ASCII, which spares decoding them.
+QString foldedName(QByteArrayView fromFile)
 {
-    if (isAscii(fromFile) && isAscii(nameUtf8))
-        return fromFile.size() == nameUtf8.size() && qstrnicmp(fromFile.data(), fromFile.size(), nameUtf8.constData(), nameUtf8.size()) == 0;
-    return QString::fromUtf8(fromFile).compare(name, Qt::CaseInsensitive) == 0;
+    if (isAscii(fromFile))
+        return QString::fromLatin1(fromFile).toLower();
+    return ByteText::decode(fromFile).toCaseFolded();
+}
+
+// Whether a name from the file folds to folded, without building its
+// folded form where it is ASCII.
+bool foldsTo(QByteArrayView fromFile, const QString &folded)
+{
+    if (!isAscii(fromFile))
+        return foldedName(fromFile) == folded;
+    if (fromFile.size() != folded.size())
+        return false;
+    for (qsizetype i = 0; i < fromFile.size(); ++i) {
+        if (QChar(QLatin1Char(fromFile[i])).toLower() != folded[i])
+            return false;
+    }
+    return true;
 }
 
 // The section name of a header line "[name]", or nullopt for any other line.
@@ -94,7 +115,8 @@ std::optional<QByteArrayView> headerName(QByteArrayView text)
     return trimBlanks(trimmed.sliced(1, close - 1));
 }
 
-struct KeyLine {
+struct KeyLine
+{
     QByteArrayView key;
     qsizetype equalsAt;
 };
@@ -107,67 +129,55 @@ std::optional<KeyLine> keyLine(QByteArrayView text)
     return KeyLine{trimBlanks(text.first(equals)), equals};
 }
 
-QByteArray valueOf(QByteArrayView text, qsizetype equalsAt)
+QByteArrayView valueOf(QByteArrayView text, qsizetype equalsAt)
 {
-    QByteArray value = trimBlanks(text.sliced(equalsAt + 1)).toByteArray();
+    QByteArrayView value = trimBlanks(text.sliced(equalsAt + 1));
     const qsizetype nul = value.indexOf('\0');
     if (nul >= 0)
         value.truncate(nul);
     if (value.size() >= 2) {
         const char first = value.front();
         if ((first == '"' || first == '\'') && value.back() == first)
-            value = value.mid(1, value.size() - 2);
+            value = value.sliced(1, value.size() - 2);
     }
     return value;
 }
 
-// Where a section lies: its header line and the line after its last line.
-struct SectionSpan {
-    size_t header;
-    size_t end;
-};
-
-std::optional<SectionSpan> findSection(const std::vector<Line> &lines, const QString &section)
+// Bytes that one decoded UTF-16 unit (or surrogate pair) stood for.
+int encodedLength(QStringView text, qsizetype i)
 {
-    const QByteArray sectionUtf8 = section.toUtf8();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const auto name = headerName(parsedText(lines, i));
-        if (!name || !sameName(*name, section, sectionUtf8))
-            continue;
-        size_t end = i + 1;
-        while (end < lines.size() && !headerName(parsedText(lines, end)))
-            ++end;
-        return SectionSpan{i, end};
-    }
-    return std::nullopt;
+    const char16_t unit = text[i].unicode();
+    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+        return 4;
+    if (QChar::isSurrogate(unit)) // an escaped byte
+        return 1;
+    return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
 }
 
-std::optional<size_t> findKey(const std::vector<Line> &lines, const SectionSpan &span, const QString &key)
+// At most maxBytes bytes of the value, never half of a UTF-8 character;
+// other bytes count one each.
+QString decodeCut(QByteArrayView value, qsizetype maxBytes)
 {
-    const QByteArray keyUtf8 = key.toUtf8();
-    for (size_t i = span.header + 1; i < span.end; ++i) {
-        const auto parsed = keyLine(lines[i].text);
-        if (parsed && sameName(parsed->key, key, keyUtf8))
-            return i;
+    if (value.size() <= maxBytes)
+        return ByteText::decode(value);
+    // Three bytes more finish any character that starts within the limit.
+    const QString head = ByteText::decode(value.first(std::min(value.size(), maxBytes + 3)));
+    qsizetype bytes = 0;
+    qsizetype units = 0;
+    while (units < head.size()) {
+        const int length = encodedLength(head, units);
+        if (bytes + length > maxBytes)
+            break;
+        bytes += length;
+        units += length == 4 ? 2 : 1;
     }
-    return std::nullopt;
-}
-
-// Cuts to at most maxBytes without leaving half of a UTF-8 character.
-QByteArray cutUtf8(const QByteArray &bytes, qsizetype maxBytes)
-{
-    if (bytes.size() <= maxBytes)
-        return bytes;
-    qsizetype cut = maxBytes;
-    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
-        --cut;
-    return bytes.left(cut);
+    return head.left(units);
 }
 
 // A name or value may not break the file's line structure.
 QByteArray onOneLine(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = ByteText::encode(text);
     for (char &c : bytes) {
         if (c == '\n' || c == '\r' || c == '\0')
             c = ' ';
@@ -175,91 +185,295 @@ QByteArray onOneLine(const QString &text)
     return bytes;
 }
 
-QByteArray dominantLineEnd(const std::vector<Line> &lines)
+// Reads a regular file whole into bytes; 0, or why it could not. Nothing
+// else is opened, so a FIFO or a device never blocks start-up or notices.
+int readRegularFile(const QByteArray &path, QByteArray &bytes)
 {
-    for (const Line &line : lines) {
-        if (!line.end.isEmpty())
-            return line.end;
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0)
+        return errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    if (!S_ISREG(status.st_mode))
+        return EINVAL;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // The name may have been given to something else since.
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return EINVAL;
     }
-    return QByteArrayLiteral("\n");
+    // One byte more than the size, so that the end shows without a regrow.
+    bytes.resize(status.st_size + 1);
+    qsizetype filled = 0;
+    int error = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(filled * 2);
+        const ssize_t got = ::read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        filled += got;
+    }
+    ::close(fd);
+    bytes.truncate(error == 0 ? filled : 0);
+    return error;
 }
 
-QByteArray readAll(const QString &path)
+struct Section
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
+    // The header first, except in the part before the first header.
+    std::vector<Line> lines;
+    // Folded key -> positions of its lines, first first. A single call
+    // looks into a section once or twice, and a scan is cheaper then; the
+    // index is made for a section looked into again and again.
+    std::optional<QHash<QString, QList<size_t>>> keys;
+    int scans = 0;
+
+    // The positions of the lines a key is found by, first first.
+    QList<size_t> keyLines(const QString &foldedKey)
+    {
+        if (!keys && ++scans <= 2)
+            return scan(foldedKey);
+        if (!keys) {
+            keys.emplace();
+            for (size_t i = 1; i < lines.size(); ++i) {
+                if (const auto parsed = keyOf(i))
+                    (*keys)[foldedName(parsed->key)].append(i);
+            }
+        }
+        return keys->value(foldedKey);
+    }
+
+    void added(const QString &foldedKey, size_t line)
+    {
+        if (keys)
+            (*keys)[foldedKey].append(line);
+    }
+
+    void removed(const QString &foldedKey)
+    {
+        if (keys)
+            keys->remove(foldedKey);
+    }
+
+private:
+    std::optional<KeyLine> keyOf(size_t line) const
+    {
+        return lines[line].removed ? std::nullopt : keyLine(lines[line].text);
+    }
+
+    QList<size_t> scan(const QString &foldedKey) const
+    {
+        QList<size_t> found;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const auto parsed = keyOf(i);
+            if (parsed && foldsTo(parsed->key, foldedKey))
+                found.append(i);
+        }
+        return found;
+    }
+};
 
 } // namespace
 
 namespace ProfileFile {
 
-QString read(const QString &path, const QString &section, const QString &key)
+struct Document::Lines
 {
-    const QByteArray data = readAll(path);
-    const std::vector<Line> lines = splitLines(data);
-    const auto span = findSection(lines, section);
-    if (!span)
-        return QString();
-    const auto index = findKey(lines, *span, key);
-    if (!index)
-        return QString();
-    const QByteArray &text = lines[*index].text;
-    return QString::fromUtf8(cutUtf8(valueOf(text, keyLine(text)->equalsAt), MaxValueBytes));
-}
+    // [0]: the lines before the first header.
+    std::vector<Section> sections;
+    // Folded name -> the first section of that name, the only one searched.
+    QHash<QString, size_t> sectionIndex;
+    // The texts of the lines written since the file was read.
+    std::deque<QByteArray> written;
 
-bool write(const QString &path, const QString &section, const QString &key,
-           const std::optional<QString> &value)
-{
-    const QByteArray original = readAll(path);
-    std::vector<Line> lines = splitLines(original);
-    const QByteArray lineEnd = dominantLineEnd(lines);
-    const auto span = findSection(lines, section);
-    const auto keyIndex = span ? findKey(lines, *span, key) : std::nullopt;
-
-    if (!value) {
-        if (!keyIndex)
-            return true;
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*keyIndex));
-    } else if (keyIndex) {
-        Line &line = lines[*keyIndex];
-        const qsizetype equalsAt = keyLine(line.text)->equalsAt;
-        const QByteArray replaced = line.text.left(equalsAt + 1) + onOneLine(*value);
-        // A value that already reads back the same is left as it stands.
-        if (valueOf(replaced, equalsAt) == valueOf(line.text, equalsAt))
-            return true;
-        line.text = replaced;
-    } else {
-        const Line newLine{onOneLine(key) + '=' + onOneLine(*value), lineEnd};
-        if (span) {
-            // After the section's last non-blank line, so blank lines that
-            // separate it from the next section stay between them.
-            size_t after = span->header;
-            for (size_t i = span->header + 1; i < span->end; ++i) {
-                if (!trimBlanks(lines[i].text).isEmpty())
-                    after = i;
-            }
-            if (lines[after].end.isEmpty())
-                lines[after].end = lineEnd;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), newLine);
-        } else {
-            if (!lines.empty()) {
-                if (lines.back().end.isEmpty())
-                    lines.back().end = lineEnd;
-                if (!trimBlanks(lines.back().text).isEmpty())
-                    lines.push_back({QByteArray(), lineEnd});
-            }
-            lines.push_back({'[' + onOneLine(section) + ']', lineEnd});
-            lines.push_back(newLine);
-        }
+    Section *find(const QString &name)
+    {
+        const auto found = sectionIndex.constFind(name.toCaseFolded());
+        return found == sectionIndex.cend() ? nullptr : &sections[*found];
     }
 
-    const QByteArray updated = joinLines(lines);
-    if (updated == original)
-        return true;
-    return AtomicFile::replaceContents(path, updated) == 0;
+    QByteArrayView keep(QByteArray text) { return written.emplace_back(std::move(text)); }
+
+    // New lines end as the file's first line does.
+    LineEnd lineEnd() const
+    {
+        for (const Section &section : sections) {
+            if (!section.lines.empty())
+                return section.lines.front().end == LineEnd::None ? LineEnd::Lf : section.lines.front().end;
+        }
+        return LineEnd::Lf;
+    }
+
+    Line *lastLine()
+    {
+        for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
+            for (auto line = section->lines.rbegin(); line != section->lines.rend(); ++line) {
+                if (!line->removed)
+                    return &*line;
+            }
+        }
+        return nullptr;
+    }
+
+    // After the section's last non-blank line, so blank lines that separate
+    // it from the next section stay between them.
+    void insert(Section &section, QByteArrayView text)
+    {
+        size_t after = section.lines.size() - 1;
+        while (after > 0 && (section.lines[after].removed || isBlankLine(section.lines[after])))
+            --after;
+        Line &previous = section.lines[after];
+        if (previous.end == LineEnd::None)
+            previous.end = lineEnd();
+        // Only blank and removed lines follow, none of which the index holds.
+        section.lines.insert(section.lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                             Line{text, lineEnd()});
+        section.added(foldedName(keyLine(text)->key), after + 1);
+    }
+
+    void appendSection(QByteArrayView header, QByteArrayView text)
+    {
+        const LineEnd end = lineEnd();
+        if (Line *last = lastLine()) {
+            if (last->end == LineEnd::None)
+                last->end = end;
+            if (!isBlankLine(*last))
+                sections.back().lines.push_back(Line{QByteArrayView(), end});
+        }
+        Section section;
+        section.lines = {Line{header, end}, Line{text, end}};
+        const QString folded = foldedName(*headerName(header));
+        if (!sectionIndex.contains(folded))
+            sectionIndex.insert(folded, sections.size());
+        sections.push_back(std::move(section));
+    }
+
+    QByteArray joined(qsizetype sizeHint) const
+    {
+        QByteArray bytes;
+        bytes.reserve(sizeHint);
+        for (const Section &section : sections) {
+            for (const Line &line : section.lines) {
+                if (!line.removed)
+                    bytes.append(line.text).append(bytesOf(line.end));
+            }
+        }
+        return bytes;
+    }
+};
+
+Document::Document(const QString &path)
+    : m_path(path)
+{
+    const int error = readRegularFile(ByteText::encode(path), m_read);
+    m_readError = error == ENOENT ? 0 : error;
+    parse();
+}
+
+Document::~Document() = default;
+
+void Document::parse()
+{
+    m_lines = std::make_unique<Lines>();
+    std::vector<Section> &sections = m_lines->sections;
+    sections.emplace_back();
+    const QByteArrayView data = m_read;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype stop = start;
+        while (stop < data.size() && data[stop] != '\n' && data[stop] != '\r')
+            ++stop;
+        Line line{data.sliced(start, stop - start)};
+        if (stop < data.size()) {
+            const bool crLf = data[stop] == '\r' && stop + 1 < data.size() && data[stop + 1] == '\n';
+            line.end = crLf ? LineEnd::CrLf : data[stop] == '\r' ? LineEnd::Cr : LineEnd::Lf;
+        }
+        // A byte-order mark before the first line is not part of it.
+        const QByteArrayView parsed = start == 0 && line.text.startsWith(Utf8Bom) ? line.text.sliced(Utf8Bom.size())
+                                                                                 : line.text;
+        if (const auto name = headerName(parsed)) {
+            // Of sections of the same name only the first is ever searched.
+            const QString folded = foldedName(*name);
+            if (!m_lines->sectionIndex.contains(folded))
+                m_lines->sectionIndex.insert(folded, sections.size());
+            sections.emplace_back();
+        }
+        sections.back().lines.push_back(line);
+        start = stop + qsizetype(bytesOf(line.end).size());
+    }
+}
+
+QString Document::read(const QString &section, const QString &key) const
+{
+    Section *found = m_lines->find(section);
+    if (!found)
+        return QString();
+    const QList<size_t> lines = found->keyLines(key.toCaseFolded());
+    if (lines.isEmpty())
+        return QString();
+    const QByteArrayView text = found->lines[lines.first()].text;
+    return decodeCut(valueOf(text, keyLine(text)->equalsAt), MaxValueBytes);
+}
+
+void Document::write(const QString &section, const QString &key, const std::optional<QString> &value)
+{
+    Section *found = m_lines->find(section);
+    const QString foldedKey = key.toCaseFolded();
+    if (!value) {
+        if (!found)
+            return;
+        const QList<size_t> lines = found->keyLines(foldedKey);
+        for (const size_t line : lines)
+            found->lines[line].removed = true;
+        found->removed(foldedKey);
+        m_edited = m_edited || !lines.isEmpty();
+        return;
+    }
+
+    if (!found) {
+        m_lines->appendSection(m_lines->keep('[' + onOneLine(section) + ']'),
+                               m_lines->keep(onOneLine(key) + '=' + onOneLine(*value)));
+        m_edited = true;
+        return;
+    }
+    const QList<size_t> lines = found->keyLines(foldedKey);
+    if (lines.isEmpty()) {
+        m_lines->insert(*found, m_lines->keep(onOneLine(key) + '=' + onOneLine(*value)));
+        m_edited = true;
+        return;
+    }
+    Line &line = found->lines[lines.first()];
+    const qsizetype equalsAt = keyLine(line.text)->equalsAt;
+    QByteArray replaced = line.text.first(equalsAt + 1).toByteArray() + onOneLine(*value);
+    // A value that already reads back the same is left as it stands.
+    if (valueOf(replaced, equalsAt) == valueOf(line.text, equalsAt))
+        return;
+    line.text = m_lines->keep(std::move(replaced));
+    m_edited = true;
+}
+
+int Document::save()
+{
+    if (!m_edited)
+        return 0;
+    const QByteArray bytes = m_lines->joined(m_read.size() + 1024);
+    if (bytes == m_read)
+        return 0;
+    const int error = m_readError != 0 ? m_readError : AtomicFile::replaceContents(m_path, bytes);
+    if (error == 0)
+        m_read = bytes;
+    m_edited = false;
+    parse();
+    return error;
 }
 
 } // namespace ProfileFile

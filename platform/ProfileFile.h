@@ -1,26 +1,63 @@
 #pragma once
 
 #include <QString>
+
+#include <memory>
 #include <optional>
 
 // Our own INI ("profile") reader and writer. It reads files the way the
 // desktop's classic profile functions do (case-insensitive names, trimmed
 // and unquoted values, first section and first key win), and writes them
 // better: untouched lines keep their bytes, a write that changes nothing
-// leaves the file alone, and every write replaces the file atomically.
+// leaves the file alone, and the file is replaced atomically.
 namespace ProfileFile {
 
-// Longest value a read returns, in bytes of the file's 8-bit text.
+// Longest value a read returns, in bytes of the file.
 inline constexpr int MaxValueBytes = 254;
 
-// The value of key in section, cut to MaxValueBytes bytes (never inside a
-// UTF-8 character); "" for a missing file, section or key.
-QString read(const QString &path, const QString &section, const QString &key);
+// One INI file, read once into memory, read and edited there, and written
+// back whole by save(). Bytes that are not UTF-8 come and go as ByteText
+// escapes, so they survive a read and a write unchanged.
+class Document
+{
+public:
+    // Reads the file at path. A missing file reads as empty. So does one
+    // that cannot be read (no access, a folder, a FIFO or device: only
+    // regular files are opened, and nothing blocks), and readError() then
+    // says why.
+    explicit Document(const QString &path);
+    ~Document();
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
 
-// Stores value under key in section, creating file, section and key as
-// needed; std::nullopt removes the key. Returns false when the file could
-// not be written, in which case it is left exactly as it was.
-bool write(const QString &path, const QString &section, const QString &key,
-           const std::optional<QString> &value);
+    // 0, or the errno value of the read that failed.
+    int readError() const { return m_readError; }
+
+    // The value of key in section, cut to MaxValueBytes bytes (never inside
+    // a UTF-8 character); "" for a missing section or key.
+    QString read(const QString &section, const QString &key) const;
+
+    // Stores value under key in section, creating section and key as
+    // needed; std::nullopt removes every line a later read could find the
+    // key by.
+    void write(const QString &section, const QString &key, const std::optional<QString> &value);
+
+    // Writes the document over the file if that changes its bytes. Returns
+    // 0 when the file holds the document, else the errno value why it could
+    // not be written (the read's, when the file could not be read: nothing
+    // is written over a file that was not read); the file is then left as
+    // it was, and the document holds what was read from it again.
+    int save();
+
+private:
+    struct Lines;
+    void parse();
+
+    QString m_path;
+    QByteArray m_read;
+    int m_readError = 0;
+    bool m_edited = false;
+    std::unique_ptr<Lines> m_lines;
+};
 
 } // namespace ProfileFile

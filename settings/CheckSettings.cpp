@@ -44,6 +44,7 @@ void restoreDefaultsWithoutEntryZero(EntryKind kind, const DefaultEntries &defau
 
 void CheckSettings(Settings &settings, const QString &windowsDirectory, const QString &tempDirectory)
 {
+    const IniScope file;
     for (const OptionInfo &option : Options) {
         const QString value = ReadMisc(option.key);
         settings.*option.field = value;
@@ -61,4 +62,8 @@ void CheckSettings(Settings &settings, const QString &windowsDirectory, const QS
     restoreDefaultsWithoutEntryZero(EntryKind::File,
                                     {{QStringLiteral("Regedit.exe"), QStringLiteral("Regedit")},
                                      {QStringLiteral("Telnet.exe"), QStringLiteral("Telnet")}});
+    // The repairs land now, or not at all: the load that follows then reads
+    // what the file really holds. Nobody is told; a file that cannot be
+    // written is read as it stands.
+    CommitIni();
 }

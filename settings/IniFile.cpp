@@ -1,5 +1,6 @@
 #include "settings/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Directories.h"
 #include "platform/ProfileFile.h"
 
@@ -9,6 +10,27 @@ QString &testDirectory()
 {
     static QString directory;
     return directory;
+}
+
+struct OpenScopes
+{
+    int depth = 0;
+    // Read at the first call inside the outermost scope.
+    std::optional<ProfileFile::Document> document;
+};
+
+OpenScopes &openScopes()
+{
+    static OpenScopes scopes;
+    return scopes;
+}
+
+ProfileFile::Document &scopeDocument()
+{
+    OpenScopes &scopes = openScopes();
+    if (!scopes.document)
+        scopes.document.emplace(IniFilePath());
+    return *scopes.document;
 }
 
 } // namespace
@@ -25,16 +47,45 @@ void SetIniDirectoryForTesting(const QString &directory)
     testDirectory() = directory;
 }
 
+IniScope::IniScope()
+{
+    ++openScopes().depth;
+}
+
+IniScope::~IniScope()
+{
+    OpenScopes &scopes = openScopes();
+    if (--scopes.depth > 0)
+        return;
+    if (scopes.document)
+        scopes.document->save();
+    scopes.document.reset();
+}
+
+int CommitIni()
+{
+    OpenScopes &scopes = openScopes();
+    return scopes.document ? scopes.document->save() : 0;
+}
+
+void RemoveIniLeftovers()
+{
+    AtomicFile::removeLeftovers(IniFilePath());
+}
+
+// Outside a scope, each call is a scope of its own.
 QString ReadIni(const QString &section, const QString &key)
 {
-    return ProfileFile::read(IniFilePath(), section, key);
+    const IniScope call;
+    return scopeDocument().read(section, key);
 }
 
 void WriteIni(const QString &section, const QString &key, const IniValue &value)
 {
-    // A failed write is not the caller's business: the next read shows
-    // what the file really holds.
-    ProfileFile::write(IniFilePath(), section, key, value);
+    // A failed write is not the caller's business here: the next read
+    // shows what the file really holds. Who must know commits.
+    const IniScope call;
+    scopeDocument().write(section, key, value);
 }
 
 QString ReadMisc(const QString &key) { return ReadIni(QStringLiteral("Misc"), key); }

@@ -3,9 +3,10 @@
 #include <QString>
 #include <optional>
 
-// Quillbox.ini beside the executable: the only place settings live. Every
-// call opens, reads or writes, and closes the file; nothing is cached, so a
-// change made by another program is seen by the next call.
+// Quillbox.ini beside the executable: the only place settings live. Outside
+// an IniScope every call opens, reads or writes, and closes the file;
+// nothing is cached, so a change made by another program is seen by the
+// next call.
 
 // The value a write stores: text (possibly empty), or NoValue to remove the key.
 using IniValue = std::optional<QString>;
@@ -23,6 +24,32 @@ QString ReadFolders(const QString &key);
 void WriteFolders(const QString &key, const IniValue &value);
 QString ReadFiles(const QString &key);
 void WriteFiles(const QString &key, const IniValue &value);
+
+// While one lives, every read and write of Quillbox.ini works on one copy
+// of the file, read at the first of them, and the changes reach the file
+// together, in one atomic replace, at CommitIni() or when the outermost
+// scope ends: all of them or none. What the file ends up holding is what
+// the same calls would have left without a scope. Scopes nest; an inner
+// one joins the outer.
+class IniScope
+{
+public:
+    IniScope();
+    ~IniScope();
+    IniScope(const IniScope &) = delete;
+    IniScope &operator=(const IniScope &) = delete;
+};
+
+// Writes the open scope's changes now. Returns 0 when the file holds them
+// (or there was nothing to write), else the errno value why it could not:
+// the file is then left as it was, and the scope's later reads see what it
+// holds. A file that could not be read is never written over.
+int CommitIni();
+
+// Removes the temporary files a writer of Quillbox.ini, killed mid-write,
+// left beside it. Only for start-up, while it holds the single-instance
+// lock: no other writer can be at work then.
+void RemoveIniLeftovers();
 
 // Tests keep their file in a directory of their own; "" restores the
 // executable's directory.

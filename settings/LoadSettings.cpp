@@ -3,6 +3,7 @@
 
 void LoadSettings(Settings &settings)
 {
+    const IniScope file;
     for (const OptionInfo &option : Options)
         settings.*option.field = ReadMisc(option.key);
     for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {

@@ -28,12 +28,13 @@ void writeEntries(EntryKind kind, const EntryList &entries)
 
 } // namespace
 
-bool SaveSettings(Settings &settings, const OptionChoices &choices)
+SaveResult SaveSettings(Settings &settings, const OptionChoices &choices)
 {
     // A greyed box asks no more than a clear one.
     if (saveConfirmationState(choices) == 1 && !Ask(QStringLiteral("Do you want to save your changes ?")))
-        return false;
+        return {SaveResult::Declined};
 
+    const IniScope file;
     for (int i = 0; i < OnOffOptionCount; ++i)
         WriteMisc(Options[i].key, QString::number(choices.checkStates[i]));
     const QLatin1String backgroundNumber = Options[OnOffOptionCount].key;
@@ -45,5 +46,7 @@ bool SaveSettings(Settings &settings, const OptionChoices &choices)
     CompactEntries(settings);
     writeEntries(EntryKind::Folder, settings.FolderEntries);
     writeEntries(EntryKind::File, settings.FileEntries);
-    return true;
+    if (const int error = CommitIni())
+        return {SaveResult::Failed, error};
+    return {SaveResult::Saved};
 }

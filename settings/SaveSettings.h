@@ -14,9 +14,18 @@ struct OptionChoices
     int selectedBackground = 0;
 };
 
+struct SaveResult
+{
+    enum Outcome { Saved, Declined, Failed };
+    Outcome outcome = Saved;
+    // Failed: the errno value why the file could not be written.
+    int error = 0;
+};
+
 // Writes the options and both entry lists to the file, after asking "Do you
 // want to save your changes ?" when the save-confirmation box is checked.
 // The lists of settings are compacted first; its options are left alone (the
-// load that follows reads them back). False when the user answered No, in
-// which case nothing was written.
-bool SaveSettings(Settings &settings, const OptionChoices &choices);
+// load that follows reads them back). Everything lands in one atomic
+// replace, or nothing does: Declined (the user answered No) and Failed leave
+// the file as it was.
+SaveResult SaveSettings(Settings &settings, const OptionChoices &choices);

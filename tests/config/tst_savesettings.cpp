@@ -288,7 +288,7 @@ private slots:
         OptionChoices choices;
         choices.checkStates = {1, 2, 0, 1, 0, 0, 1};
         choices.selectedBackground = 2;
-        QVERIFY(SaveSettings(settings, choices));
+        QCOMPARE(SaveSettings(settings, choices).outcome, SaveResult::Saved);
         QCOMPARE(ini.bytes(), QByteArray("[Misc]\n"
                                          "DeleteConfirmation=1\nSaveConfirmation=2\nExitConfirmation=0\n"
                                          "IconEffect=1\nBoldEffect=0\nButtonEffect=0\nBackgroundEffect=1\n"
@@ -304,7 +304,7 @@ private slots:
         IniFixture ini;
         ini.write("[Misc]\nBackgroundNumber=3\n");
         Settings settings;
-        QVERIFY(SaveSettings(settings, OptionChoices{}));
+        QCOMPARE(SaveSettings(settings, OptionChoices{}).outcome, SaveResult::Saved);
         QCOMPARE(ReadMisc(QStringLiteral("BackgroundNumber")), QStringLiteral("3"));
     }
 
