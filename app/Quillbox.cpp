@@ -6,6 +6,7 @@
 #include "config/ConfigWindow.h"
 #include "platform/Directories.h"
 #include "platform/InstanceLock.h"
+#include "settings/IniFile.h"
 
 #include <QCoreApplication>
 
@@ -29,7 +30,9 @@ bool Quillbox::startUp()
         ShowMessage(QStringLiteral("The application is already running !"), Critical);
         return false;
     }
+    RemoveIniLeftovers();
     InitializeGlobals();
+    const IniScope settingsFile; // the repair and the load read the file once
     CheckSettings(m_settings, m_windowsDirectory, m_tempDirectory);
     LoadSettings();
     m_trayIcon.add();

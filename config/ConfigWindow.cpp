@@ -1,11 +1,14 @@
 #include "config/ConfigWindow.h"
 
+#include "app/Messages.h"
 #include "config/DefineDialog.h"
 #include "config/EntryEditor.h"
 #include "config/OptionCheckBox.h"
 #include "config/TabPage.h"
 #include "config/Twips.h"
+#include "platform/ByteText.h"
 #include "resources/Resources.h"
+#include "settings/IniFile.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -15,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <cstring>
 
 namespace {
 
@@ -102,7 +107,7 @@ void fillList(QListWidget *list, const EntryList &entries)
     list->clear();
     for (const Entry &entry : entries) {
         if (entry.isUsed())
-            list->addItem(entry.Desc);
+            list->addItem(ByteText::readable(entry.Desc));
     }
 }
 
@@ -273,7 +278,17 @@ OptionChoices ConfigWindow::optionChoices() const
 
 void ConfigWindow::btnOk_Click()
 {
-    SaveSettings(m_settings, optionChoices());
+    // The save and the load after it read the file once.
+    const IniScope settingsFile;
+    const SaveResult saved = SaveSettings(m_settings, optionChoices());
+    if (saved.outcome == SaveResult::Failed) {
+        // The window stays open with the user's changes, to try again or
+        // cancel.
+        ShowMessage(QStringLiteral("The configuration could not be saved: ")
+                        + QString::fromLocal8Bit(std::strerror(saved.error)) + QLatin1Char('.'),
+                    Exclamation);
+        return;
+    }
     LoadSettings();
     hide();
 }

@@ -4,6 +4,7 @@
 #include "app/TrimSpaces.h"
 #include "config/PathChooser.h"
 #include "config/Twips.h"
+#include "platform/ByteText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,11 @@ namespace {
 
 // At most this many characters can be typed into the description.
 constexpr int TypedDescriptionLength = 30;
+
+QString shownOrFilled(const QLineEdit *box, const QString &filled)
+{
+    return box->text() == ByteText::readable(filled) ? filled : box->text();
+}
 
 } // namespace
 
@@ -50,9 +56,11 @@ DefineDialog::DefineDialog(QWidget *parent)
 
 void DefineDialog::setFields(const QString &name, const QString &description)
 {
-    m_txtName->setText(name);
+    m_name = name;
+    m_description = description;
+    m_txtName->setText(ByteText::readable(name));
     m_txtName->selectAll();
-    setDescription(description);
+    setDescription(ByteText::readable(description));
 }
 
 void DefineDialog::ShowDefineDialog(EntryKind kind)
@@ -89,8 +97,8 @@ void DefineDialog::Browse()
 
 void DefineDialog::AcceptDefinition()
 {
-    const QString name = TrimSpaces(m_txtName->text());
-    const QString desc = TrimSpaces(m_txtDescription->text());
+    const QString name = TrimSpaces(shownOrFilled(m_txtName, m_name));
+    const QString desc = TrimSpaces(shownOrFilled(m_txtDescription, m_description));
     if (name.isEmpty()) {
         m_txtName->setFocus();
         ShowMessage(m_kind == EntryKind::Folder ? QStringLiteral("No folder entered !")

@@ -15,6 +15,8 @@ public:
     explicit DefineDialog(QWidget *parent = nullptr);
 
     // Fills the two fields before an opening; the name's text is selected.
+    // They show bytes that are not UTF-8 readably; a field the user leaves
+    // as it was shown gives back the value it was filled with, bytes and all.
     void setFields(const QString &name, const QString &description);
 
     // Opens the dialog modally for an entry of kind and returns when it has
@@ -32,5 +34,7 @@ private:
 
     QLineEdit *m_txtName = nullptr;
     QLineEdit *m_txtDescription = nullptr;
+    QString m_name;
+    QString m_description;
     EntryKind m_kind = EntryKind::Folder;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Messages.h"
 #include "config/DefineDialog.h"
+#include "platform/ByteText.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -113,9 +114,9 @@ void EntryEditor::StoreEntry(const QString &path, const QString &desc)
     entries()[DefineIndex] = {path, desc};
     QListWidget &list = listBox();
     if (DefineIndex == list.count()) {
-        list.addItem(desc);
+        list.addItem(ByteText::readable(desc));
         return;
     }
-    list.item(DefineIndex)->setText(desc);
+    list.item(DefineIndex)->setText(ByteText::readable(desc));
     selectNothing();
 }
