@@ -1,12 +1,52 @@
 #include "IniFixture.h"
 
+#include "common/BrokenIni.h"
+
+#include "platform/ByteText.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
+
+namespace {
+
+struct Stamp
+{
+    time_t modified;
+    ino_t inode;
+    friend bool operator==(const Stamp &, const Stamp &) = default;
+};
+
+// Sets the file's time into the past and returns it with its inode, so
+// that a rewrite shows even within the same second.
+Stamp agedStamp(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const utimbuf past{1000000000, 1000000000};
+    utime(name.constData(), &past);
+    struct stat status {};
+    stat(name.constData(), &status);
+    return {status.st_mtime, status.st_ino};
+}
+
+Stamp stampOf(const QString &path)
+{
+    struct stat status {};
+    stat(QFile::encodeName(path).constData(), &status);
+    return {status.st_mtime, status.st_ino};
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
 
 class TestIniFile : public QObject
 {
@@ -17,6 +57,8 @@ private slots:
     void read();
     void readCutsLongValuesAt254Bytes_data();
     void readCutsLongValuesAt254Bytes();
+    void bytesSurviveReadAndWrite_data();
+    void bytesSurviveReadAndWrite();
     void write_data();
     void write();
     void writeKeepsUntouchedLinesByteForByte_data();
@@ -30,6 +72,14 @@ private slots:
     void hostileFilesReadWithoutHarm_data();
     void hostileFilesReadWithoutHarm();
     void sectionPairsForwardToTheirSections();
+    void scopeEndsWithTheBytesTheCallsWouldLeave_data();
+    void scopeEndsWithTheBytesTheCallsWouldLeave();
+    void scopeReadsOnceAndWritesAtItsEnd();
+    void failedSaveIsReportedAndChangesNothing_data();
+    void failedSaveIsReportedAndChangesNothing();
+    void ownerAndGroupAreKept();
+    void leftoversOfAKilledWriterAreRemoved_data();
+    void leftoversOfAKilledWriterAreRemoved();
 };
 
 void TestIniFile::read_data()
@@ -70,6 +120,11 @@ void TestIniFile::read_data()
     QTest::newRow("key before any section") << QByteArray("Folder3Path=a\n[Folders]\n") << folders << key << QString();
     QTest::newRow("bracket without close is no header")
         << QByteArray("[Folders]\n[Files\nFolder3Path=a\n") << folders << key << QStringLiteral("a");
+    QTest::newRow("DOS end-of-file mark after the value")
+        << QByteArray("[Folders]\nFolder3Path=a\x1A\n\x1A") << folders << key << QStringLiteral("a");
+    QTest::newRow("vertical tab and form feed are blanks")
+        << QByteArray("\v[\fFolders\v]\f\n\vFolder3Path\f=\v a\f\x1A\n") << folders << key << QStringLiteral("a");
+    QTest::newRow("quotes inside blanks") << QByteArray("[Folders]\nFolder3Path=\x1A\" a \"\v\n") << folders << key << QStringLiteral(" a ");
 }
 
 void TestIniFile::read()
@@ -88,23 +143,61 @@ void TestIniFile::read()
 
 void TestIniFile::readCutsLongValuesAt254Bytes_data()
 {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("300 characters") << QString(300, QLatin1Char('a')) << QString(254, QLatin1Char('a'));
-    QTest::newRow("exactly 254") << QString(254, QLatin1Char('b')) << QString(254, QLatin1Char('b'));
-    QTest::newRow("255") << QString(255, QLatin1Char('c')) << QString(254, QLatin1Char('c'));
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("300 characters") << QByteArray(300, 'a') << QByteArray(254, 'a');
+    QTest::newRow("exactly 254") << QByteArray(254, 'b') << QByteArray(254, 'b');
+    QTest::newRow("255") << QByteArray(255, 'c') << QByteArray(254, 'c');
     // 253 ASCII bytes then a two-byte character: cutting at 254 would split it.
     QTest::newRow("never splits a character")
-        << QString(253, QLatin1Char('d')) + QStringLiteral("éé") << QString(253, QLatin1Char('d'));
+        << QByteArray(253, 'd') + "\xC3\xA9\xC3\xA9" << QByteArray(253, 'd');
+    QTest::newRow("never splits a four-byte character")
+        << QByteArray(252, 'e') + "\xF0\x9F\x93\x81" << QByteArray(252, 'e');
+    QTest::newRow("bytes that are not UTF-8 count one each")
+        << QByteArray(253, 'f') + "\xE9\xE9" << QByteArray(253, 'f') + "\xE9";
+    QTest::newRow("broken sequence at the limit")
+        << QByteArray(253, 'g') + "\xE2\x82g" << QByteArray(253, 'g') + "\xE2";
 }
 
 void TestIniFile::readCutsLongValuesAt254Bytes()
 {
-    QFETCH(QString, stored);
-    QFETCH(QString, expected);
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, expected);
     IniFixture ini;
-    ini.write("[Misc]\nKey=" + stored.toUtf8() + "\n");
-    QCOMPARE(ReadMisc(QStringLiteral("Key")), expected);
+    ini.write("[Misc]\nKey=" + stored + "\n");
+    QCOMPARE(ByteText::encode(ReadMisc(QStringLiteral("Key"))), expected);
+}
+
+// Values in an 8-bit code page, or broken UTF-8, read as text that gives
+// the same bytes back: an unchanged write leaves the file alone, and a copy
+// stores them exactly.
+void TestIniFile::bytesSurviveReadAndWrite_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("Windows-1252") << QByteArray("C:\\Caf\xE9 \x80 \x93quoted\x94 Stra\xDF" "e");
+    QTest::newRow("invalid UTF-8") << QByteArray("\xFF\xFE \xC3( \xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80 \xE2\x82");
+    QTest::newRow("mixed") << QByteArray("/home/zo\xC3\xAB/Caf\xE9/\xE6\x97\xA5\xE6\x9C\xAC/\xF0\x9F\x93\x81\x81");
+}
+
+void TestIniFile::bytesSurviveReadAndWrite()
+{
+    QFETCH(QByteArray, value);
+    IniFixture ini;
+    const QByteArray original = "[Folders]\nFolder0Path=" + value + "\nFolder0Desc=\"" + value + "\"\n";
+    ini.write(original);
+    const Stamp stamp = agedStamp(ini.path());
+
+    const QString path = ReadFolders(QStringLiteral("Folder0Path"));
+    const QString desc = ReadFolders(QStringLiteral("Folder0Desc"));
+    QCOMPARE(ByteText::encode(path), value);
+    QCOMPARE(desc, path);
+    WriteFolders(QStringLiteral("Folder0Path"), path);
+    WriteFolders(QStringLiteral("Folder0Desc"), desc);
+    QCOMPARE(ini.bytes(), original);
+    QCOMPARE(stampOf(ini.path()), stamp);
+
+    WriteFolders(QStringLiteral("Folder1Path"), path);
+    QCOMPARE(ini.bytes(), original + "Folder1Path=" + value + "\n");
 }
 
 void TestIniFile::write_data()
@@ -161,6 +254,15 @@ void TestIniFile::write_data()
     QTest::newRow("byte-order mark kept")
         << QByteArray("\xEF\xBB\xBF[Misc]\nA=1\n") << QStringLiteral("Misc") << QStringLiteral("A")
         << IniValue(QStringLiteral("2")) << QByteArray("\xEF\xBB\xBF[Misc]\nA=2\n");
+    QTest::newRow("removing a key removes its duplicates")
+        << QByteArray("[Misc]\nA=1\nB=2\n a =3\nA\n") << QStringLiteral("Misc") << QStringLiteral("A")
+        << IniValue(NoValue) << QByteArray("[Misc]\nB=2\nA\n");
+    QTest::newRow("removal leaves a later section of the same name alone")
+        << QByteArray("[Misc]\nA=1\n[misc]\nA=2\n") << QStringLiteral("Misc") << QStringLiteral("A")
+        << IniValue(NoValue) << QByteArray("[Misc]\n[misc]\nA=2\n");
+    QTest::newRow("new key goes before a final DOS end-of-file mark")
+        << QByteArray("[Misc]\nA=1\n\x1A") << QStringLiteral("Misc") << QStringLiteral("B")
+        << IniValue(QStringLiteral("2")) << QByteArray("[Misc]\nA=1\nB=2\n\x1A");
     QTest::newRow("Folder100Path is a key of its own")
         << QByteArray("[Folders]\nFolder100Path=x\nFolder100Desc=y\n") << folders << QStringLiteral("Folder10Path")
         << IniValue(NoValue) << QByteArray("[Folders]\nFolder100Path=x\nFolder100Desc=y\n");
@@ -328,7 +430,7 @@ void TestIniFile::hostileFilesReadWithoutHarm()
     IniFixture ini;
     ini.write(hostile);
     const QString value = ReadMisc(QStringLiteral("IconEffect"));
-    QVERIFY(value.toUtf8().size() <= 254);
+    QVERIFY(ByteText::encode(value).size() <= 254);
     QCOMPARE(ReadFolders(QStringLiteral("Folder0Path")), QString());
 
     WriteFolders(QStringLiteral("Folder0Path"), QStringLiteral("/x"));
@@ -347,6 +449,210 @@ void TestIniFile::sectionPairsForwardToTheirSections()
     QCOMPARE(ReadMisc(QStringLiteral("k")), QStringLiteral("m"));
     QCOMPARE(ReadFolders(QStringLiteral("k")), QStringLiteral("d"));
     QCOMPARE(ReadFiles(QStringLiteral("k")), QStringLiteral("f"));
+}
+
+// A scope changes when the bytes reach the disk, never which: after random
+// reads and writes in a scope, reads gave and the file holds exactly what
+// the same calls made one by one give and leave.
+void TestIniFile::scopeEndsWithTheBytesTheCallsWouldLeave_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("no file") << QByteArray() << 1u;
+    QTest::newRow("plain") << QByteArray("[Misc]\nA=1\n\n[Folders]\nFolder0Path=/\nK=\n") << 2u;
+    QTest::newRow("hand-edited: mark, CRLF, duplicates, no final line end")
+        << QByteArray("\xEF\xBB\xBF; mine\r\n[misc]\r\n a = 1 \r\nA=2\r\n\r\n[Folders]\r\nFolder0Path=x\r\n"
+                      "[Other]\r\nK=v\r\n[MISC]\r\nB=3")
+        << 3u;
+    QTest::newRow("CR line ends and a DOS end-of-file mark") << QByteArray("[Files]\rFile1Desc=a\r\r\x1A") << 4u;
+}
+
+void TestIniFile::scopeEndsWithTheBytesTheCallsWouldLeave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(quint32, seed);
+    const QStringList sections = {QStringLiteral("Misc"), QStringLiteral("Folders"), QStringLiteral("Files"),
+                                  QStringLiteral("New")};
+    const QStringList keys = {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B"),
+                              QStringLiteral("Folder0Path"), QStringLiteral("File1Desc"), QStringLiteral("K")};
+    const QList<IniValue> values = {QStringLiteral("1"), QString(), QStringLiteral(" x y "), NoValue, NoValue,
+                                    ByteText::decode("Caf\xE9"), QStringLiteral("\"q\"")};
+    const auto run = [&](QStringList &reads) {
+        QRandomGenerator random(seed);
+        for (int op = 0; op < 120; ++op) {
+            const QString &section = sections[random.bounded(int(sections.size()))];
+            const QString &key = keys[random.bounded(int(keys.size()))];
+            if (random.bounded(4) == 0)
+                reads.append(ReadIni(section, key));
+            else
+                WriteIni(section, key, values[random.bounded(int(values.size()))]);
+        }
+    };
+
+    QStringList callReads;
+    QByteArray callBytes;
+    {
+        IniFixture ini;
+        if (!file.isNull())
+            ini.write(file);
+        run(callReads);
+        callBytes = ini.bytes();
+    }
+    IniFixture ini;
+    if (!file.isNull())
+        ini.write(file);
+    QStringList scopeReads;
+    {
+        const IniScope scope;
+        run(scopeReads);
+        QCOMPARE(ini.bytes(), file);
+    }
+    QCOMPARE(scopeReads, callReads);
+    QCOMPARE(ini.bytes(), callBytes);
+}
+
+void TestIniFile::scopeReadsOnceAndWritesAtItsEnd()
+{
+    IniFixture ini;
+    ini.write("[Misc]\nA=1\n");
+    {
+        const IniScope scope;
+        QCOMPARE(ReadMisc(QStringLiteral("A")), QStringLiteral("1"));
+        // Another program's change is not seen, and is overwritten.
+        ini.write("[Misc]\nA=2\n");
+        QCOMPARE(ReadMisc(QStringLiteral("A")), QStringLiteral("1"));
+        WriteMisc(QStringLiteral("B"), QStringLiteral("3"));
+        QCOMPARE(ReadMisc(QStringLiteral("B")), QStringLiteral("3"));
+        QCOMPARE(ini.bytes(), QByteArray("[Misc]\nA=2\n"));
+        {
+            const IniScope inner;
+            WriteMisc(QStringLiteral("C"), QStringLiteral("4"));
+        }
+        QCOMPARE(ini.bytes(), QByteArray("[Misc]\nA=2\n"));
+        QCOMPARE(CommitIni(), 0);
+        QCOMPARE(ini.bytes(), QByteArray("[Misc]\nA=1\nB=3\nC=4\n"));
+    }
+    // Outside a scope every call sees the file as it is.
+    ini.write("[Misc]\nA=5\n");
+    QCOMPARE(ReadMisc(QStringLiteral("A")), QStringLiteral("5"));
+
+    // A scope whose writes end where they began leaves the file alone.
+    const Stamp stamp = agedStamp(ini.path());
+    {
+        const IniScope scope;
+        WriteMisc(QStringLiteral("A"), QStringLiteral("6"));
+        WriteMisc(QStringLiteral("B"), QStringLiteral("7"));
+        WriteMisc(QStringLiteral("B"), NoValue);
+        WriteMisc(QStringLiteral("A"), QStringLiteral("5"));
+    }
+    QCOMPARE(stampOf(ini.path()), stamp);
+    QCOMPARE(ini.bytes(), QByteArray("[Misc]\nA=5\n"));
+}
+
+// Nothing is written over a file that could not be read, nor over one that
+// cannot be written; the caller that commits learns why, and the scope
+// then reads what the file holds.
+void TestIniFile::failedSaveIsReportedAndChangesNothing_data()
+{
+    QTest::addColumn<int>("trouble");
+    for (const auto &[name, trouble] : IniTroubles)
+        QTest::newRow(name) << int(trouble);
+}
+
+void TestIniFile::failedSaveIsReportedAndChangesNothing()
+{
+    QFETCH(int, trouble);
+    IniFixture ini;
+    ini.write("[Misc]\nIconEffect=0\n");
+    const BrokenIni broken(IniTrouble(trouble), ini.directory());
+    if (!broken.skipReason().isEmpty())
+        QSKIP(qPrintable(broken.skipReason()));
+    const QByteArray before = broken.state();
+    const QString stored = ReadMisc(QStringLiteral("IconEffect"));
+    {
+        const IniScope scope;
+        WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1"));
+        WriteFolders(QStringLiteral("Folder0Path"), QString(3000, QLatin1Char('x')));
+        QCOMPARE(CommitIni(), broken.expectedError());
+        QCOMPARE(ReadMisc(QStringLiteral("IconEffect")), stored);
+        QCOMPARE(ReadFolders(QStringLiteral("Folder0Path")), QString());
+    }
+    QCOMPARE(broken.state(), before);
+    WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1"));
+    QCOMPARE(broken.state(), before);
+}
+
+void TestIniFile::ownerAndGroupAreKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root may replace a file that belongs to another user with one of theirs");
+    IniFixture ini;
+    ini.write("[Misc]\nIconEffect=0\n");
+    const QByteArray path = QFile::encodeName(ini.path());
+    const uid_t nobody = 65534;
+    QCOMPARE(::chown(path.constData(), nobody, nobody), 0);
+    QCOMPARE(::chmod(path.constData(), 0664), 0);
+
+    WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1"));
+
+    struct stat status {};
+    QCOMPARE(::stat(path.constData(), &status), 0);
+    QCOMPARE(status.st_uid, nobody);
+    QCOMPARE(status.st_gid, nobody);
+    QCOMPARE(status.st_mode & 07777, 0664u);
+    QCOMPARE(ini.bytes(), QByteArray("[Misc]\nIconEffect=1\n"));
+}
+
+void TestIniFile::leftoversOfAKilledWriterAreRemoved_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("beside the file") << false;
+    QTest::newRow("beside the target of a link") << true;
+}
+
+void TestIniFile::leftoversOfAKilledWriterAreRemoved()
+{
+    QFETCH(bool, throughLink);
+    IniFixture ini;
+    QTemporaryDir elsewhere;
+    QString folder = ini.directory();
+    QString name = QStringLiteral("Quillbox.ini");
+    if (throughLink) {
+        folder = elsewhere.path();
+        name = QStringLiteral("real.ini");
+        QVERIFY(QFile::link(elsewhere.filePath(name), ini.path()));
+    }
+    ini.write("[Misc]\nIconEffect=0\n");
+    const QString base = folder + QLatin1Char('/') + name;
+    const auto create = [&base](const QString &suffix) {
+        QFile file(base + suffix);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Misc]\nIconEff");
+    };
+    create(QStringLiteral(".tmp-Ab12Cd"));
+    create(QStringLiteral(".tmp-zz09ZZ"));
+    QStringList kept = {name, name + QStringLiteral(".tmp-Dir000"), name + QStringLiteral(".tmp-Lnk000")};
+    for (const QString &suffix : {QStringLiteral(".tmp-Ab12C"), QStringLiteral(".tmp-Ab12Cde"),
+                                  QStringLiteral(".backup"), QStringLiteral(".tmp-Ab_2Cd")}) {
+        create(suffix);
+        kept.append(name + suffix);
+    }
+    QVERIFY(QDir(folder).mkdir(name + QStringLiteral(".tmp-Dir000")));
+    QVERIFY(QFile::link(ini.path(), base + QStringLiteral(".tmp-Lnk000")));
+    if (::geteuid() == 0) {
+        // Someone else's file is none of our writer's.
+        create(QStringLiteral(".tmp-Nobody"));
+        QCOMPARE(::chown(QFile::encodeName(base + QStringLiteral(".tmp-Nobody")).constData(), 65534, 65534), 0);
+        kept.append(name + QStringLiteral(".tmp-Nobody"));
+    }
+
+    RemoveIniLeftovers();
+
+    QStringList remaining = folderEntries(folder);
+    remaining.sort();
+    kept.sort();
+    QCOMPARE(remaining, kept);
+    QCOMPARE(ini.bytes(), QByteArray("[Misc]\nIconEffect=0\n"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

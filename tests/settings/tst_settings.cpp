@@ -1,5 +1,6 @@
 #include "IniFixture.h"
 
+#include "common/BrokenIni.h"
 #include "common/DefaultIni.h"
 
 #include "settings/Settings.h"
@@ -15,6 +16,7 @@ const QString TempDir = QStringLiteral("/tmp");
 // Start-up's reading of the file: repair, then load.
 Settings startUp()
 {
+    const IniScope file;
     Settings settings;
     CheckSettings(settings, WindowsDir, TempDir);
     LoadSettings(settings);
@@ -40,6 +42,8 @@ class TestSettings : public QObject
 private slots:
     void missingFileGetsTheDefaults();
     void unwritableFileLoadsEmpty();
+    void startOverABrokenFileLeavesItAsItWas_data();
+    void startOverABrokenFileLeavesItAsItWas();
     void entriesLoadIntoContiguousSlots_data();
     void entriesLoadIntoContiguousSlots();
     void halfDefinedEntryZeroBringsBackTheDefaults();
@@ -81,6 +85,51 @@ void TestSettings::unwritableFileLoadsEmpty()
     QVERIFY(usedEntries(settings.FileEntries).isEmpty());
     QCOMPARE(settings.BoldEffect, QStringLiteral("yes"));
     QCOMPARE(settings.IconEffect, QString());
+}
+
+// A file that cannot be written keeps no repair, and loads as it stands;
+// one that cannot be read (a folder, a FIFO) loads empty, and start-up
+// never waits for it.
+void TestSettings::startOverABrokenFileLeavesItAsItWas_data()
+{
+    QTest::addColumn<int>("trouble");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("boldEffect");
+
+    const QByteArray file("[Misc]\nBoldEffect=yes\n[Folders]\nFolder0Path=/mine\nFolder0Desc=Mine\n");
+    for (const auto &[name, trouble] : IniTroubles) {
+        const bool readable = trouble == IniTrouble::ReadOnlyFile || trouble == IniTrouble::FullDisk;
+        QTest::newRow(name) << int(trouble) << file << (readable ? QStringList{QStringLiteral("Mine")} : QStringList())
+                            << (readable ? QStringLiteral("yes") : QString());
+    }
+    QTest::newRow("full file system, first start") << int(IniTrouble::FullDisk) << QByteArray() << QStringList()
+                                                   << QString();
+}
+
+void TestSettings::startOverABrokenFileLeavesItAsItWas()
+{
+    QFETCH(int, trouble);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, boldEffect);
+    IniFixture ini;
+    if (!file.isNull())
+        ini.write(file);
+    const BrokenIni broken(IniTrouble(trouble), ini.directory());
+    if (!broken.skipReason().isEmpty())
+        QSKIP(qPrintable(broken.skipReason()));
+    const QByteArray before = broken.state();
+
+    const Settings settings = startUp();
+
+    QCOMPARE(broken.state(), before);
+    QStringList descs;
+    for (const Entry &entry : usedEntries(settings.FolderEntries))
+        descs.append(entry.Desc);
+    QCOMPARE(descs, folders);
+    QVERIFY(usedEntries(settings.FileEntries).isEmpty());
+    QCOMPARE(settings.BoldEffect, boldEffect);
 }
 
 void TestSettings::entriesLoadIntoContiguousSlots_data()
@@ -153,6 +202,10 @@ void TestSettings::invalidOptionsAreRewritten_data()
     QTest::newRow("BackgroundNumber 02") << QStringLiteral("BackgroundNumber") << QByteArray("02") << QStringLiteral("1");
     QTest::newRow("BackgroundNumber 3 is valid") << QStringLiteral("BackgroundNumber") << QByteArray("3") << QStringLiteral("3");
     QTest::newRow("BoldEffect 1 is valid") << QStringLiteral("BoldEffect") << QByteArray("1") << QStringLiteral("1");
+    QTest::newRow("BoldEffect 1 and a DOS end-of-file mark is valid")
+        << QStringLiteral("BoldEffect") << QByteArray("1\x1A") << QStringLiteral("1");
+    QTest::newRow("IconEffect 0 between vertical tab and form feed is valid")
+        << QStringLiteral("IconEffect") << QByteArray("\v0\f") << QStringLiteral("0");
 }
 
 void TestSettings::invalidOptionsAreRewritten()
