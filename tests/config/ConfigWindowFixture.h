@@ -5,6 +5,7 @@
 #include "common/ScriptedPresenter.h"
 
 #include "config/ConfigWindow.h"
+#include "platform/ByteText.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -106,7 +107,8 @@ public:
             const EntryList &entries = settings.entries(kind);
             const int count = list(kind)->count();
             for (int k = 0; k < EntrySlots; ++k) {
-                const bool ok = k < count ? entries[k].isUsed() && entries[k].Desc == list(kind)->item(k)->text()
+                const bool ok = k < count ? entries[k].isUsed()
+                                                && ByteText::readable(entries[k].Desc) == list(kind)->item(k)->text()
                                           : !entries[k].isUsed();
                 if (!ok) {
                     qWarning("slot %d of list %d does not match its list box", k, int(kind));

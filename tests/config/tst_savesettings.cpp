@@ -3,10 +3,14 @@
 
 #include "ConfigWindowFixture.h"
 
+#include "common/BrokenIni.h"
+
 #include "settings/SaveSettings.h"
 
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <cstring>
 
 namespace {
 
@@ -306,6 +310,94 @@ private slots:
         Settings settings;
         QCOMPARE(SaveSettings(settings, OptionChoices{}).outcome, SaveResult::Saved);
         QCOMPARE(ReadMisc(QStringLiteral("BackgroundNumber")), QStringLiteral("3"));
+    }
+
+    // An OK that cannot save says why and keeps the window open with the
+    // user's changes; the file stays as it was.
+    void okThatCannotSaveSaysWhyAndStaysOpen_data()
+    {
+        QTest::addColumn<int>("trouble");
+        for (const auto &[name, trouble] : IniTroubles)
+            QTest::newRow(name) << int(trouble);
+    }
+
+    void okThatCannotSaveSaysWhyAndStaysOpen()
+    {
+        QFETCH(int, trouble);
+        m_fixture.start(IniText(miscWith("SaveConfirmation", "0"), FiveFolders));
+        const BrokenIni broken(IniTrouble(trouble), m_fixture.ini().directory());
+        if (!broken.skipReason().isEmpty())
+            QSKIP(qPrintable(broken.skipReason()));
+        const QByteArray before = broken.state();
+        m_fixture.checkBox("chkBold")->click();
+        m_fixture.checkBox("chkDelete")->setCheckState(Qt::Unchecked);
+        m_fixture.list(EntryKind::Folder)->setCurrentRow(0);
+        m_fixture.clickListButton(EntryKind::Folder, "Delete");
+
+        bool openAfterOk = false;
+        Qt::CheckState boldAfterOk = Qt::Unchecked;
+        QStringList foldersAfterOk;
+        ConfigWindow *window = m_fixture.window();
+        ModalScript script(window, [&] {
+            window->findChild<QPushButton *>(QStringLiteral("btnOk"), Qt::FindDirectChildrenOnly)->click();
+            openAfterOk = window->isVisible();
+            boldAfterOk = m_fixture.checkBox("chkBold")->checkState();
+            foldersAfterOk = m_fixture.items(EntryKind::Folder);
+            window->findChild<QPushButton *>(QStringLiteral("btnCancel"), Qt::FindDirectChildrenOnly)->click();
+        });
+        window->ShowConfiguration();
+
+        QVERIFY(script.ran && !script.leftOpen);
+        QVERIFY(openAfterOk);
+        QCOMPARE(boldAfterOk, Qt::Checked);
+        QCOMPARE(foldersAfterOk, FiveFolders.mid(1));
+        const QString reason = QString::fromLocal8Bit(std::strerror(broken.expectedError()));
+        const ShownMessage couldNotSave{QStringLiteral("The configuration could not be saved: ") + reason + QLatin1Char('.'),
+                                        Exclamation};
+        QCOMPARE(m_fixture.presenter.shown, QList<ShownMessage>{couldNotSave});
+        QCOMPARE(broken.state(), before);
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
+    // Bytes that are not UTF-8 show readably, and what the user leaves
+    // alone is stored with the bytes it had.
+    void bytesSurviveTheWindow()
+    {
+        const QByteArray ini("[Misc]\nSaveConfirmation=0\n[Folders]\nFolder0Path=/srv/Caf\xE9\n"
+                             "Folder0Desc=Caf\xE9 \x93x\x94\nFolder1Path=/b\nFolder1Desc=B\n"
+                             "[Files]\nFile0Path=\xFF\xFE.txt\nFile0Desc=Broken \xC3(\n");
+        m_fixture.start(ini);
+        QCOMPARE(m_fixture.items(EntryKind::Folder),
+                 (QStringList{QStringLiteral("Caf\u00E9 \u201Cx\u201D"), QStringLiteral("B")}));
+        QCOMPARE(m_fixture.items(EntryKind::File), QStringList{QStringLiteral("Broken \u00C3(")});
+
+        // Entry 0 opened and confirmed as it is; entry 1 given a new path.
+        QString shownName;
+        m_fixture.list(EntryKind::Folder)->setCurrentRow(0);
+        {
+            ModalScript edit(m_fixture.frmDefine(), [&] {
+                shownName = m_fixture.txtName()->text();
+                m_fixture.defineButton("btnOk")->click();
+            });
+            m_fixture.clickListButton(EntryKind::Folder, "Edit");
+        }
+        QCOMPARE(shownName, QStringLiteral("/srv/Caf\u00E9"));
+        m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
+        {
+            ModalScript edit(m_fixture.frmDefine(), [this] {
+                m_fixture.txtName()->setText(QStringLiteral("/srv/Zo\u00EB"));
+                m_fixture.defineButton("btnOk")->click();
+            });
+            m_fixture.clickListButton(EntryKind::Folder, "Edit");
+        }
+        QVERIFY(m_fixture.openAndClose("btnOk"));
+
+        const QByteArray saved = m_fixture.ini().bytes();
+        for (const QByteArray &line : {QByteArray("Folder0Path=/srv/Caf\xE9\n"), QByteArray("Folder0Desc=Caf\xE9 \x93x\x94\n"),
+                                      QByteArray("Folder1Path=/srv/Zo\xC3\xAB\n"), QByteArray("File0Path=\xFF\xFE.txt\n"),
+                                      QByteArray("File0Desc=Broken \xC3(\n")})
+            QVERIFY2(saved.contains(line), line.constData());
+        QVERIFY(m_fixture.listsMatchSlots());
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "Processes.h"
 #include "QuillboxRun.h"
 
+#include "common/BrokenIni.h"
 #include "common/DefaultIni.h"
 
 #include <QFileInfo>
@@ -37,6 +38,8 @@ private slots:
     void secondStartSaysAlreadyRunningAndLeavesTheFirstAlone();
     void startAfterAKilledCopySucceeds();
     void readOnlyFolderStillStarts();
+    void unreadableIniNeverHoldsUpStartUp_data();
+    void unreadableIniNeverHoldsUpStartUp();
 
 private:
     std::unique_ptr<Desktop> m_desktop;
@@ -138,6 +141,30 @@ void TestE2EStartUp::readOnlyFolderStillStarts()
     QVERIFY(!run.waitForIcon().isEmpty());
     QCOMPARE(quillbox.state(), QProcess::Running);
     QCOMPARE(run.iniBytes(), partial);
+    StopHard(quillbox);
+}
+
+void TestE2EStartUp::unreadableIniNeverHoldsUpStartUp_data()
+{
+    QTest::addColumn<int>("trouble");
+    QTest::newRow("FIFO") << int(IniTrouble::Fifo);
+    QTest::newRow("folder") << int(IniTrouble::Folder);
+}
+
+// Nothing is opened that could block, and nothing is written over what
+// could not be read.
+void TestE2EStartUp::unreadableIniNeverHoldsUpStartUp()
+{
+    QFETCH(int, trouble);
+    QuillboxRun run(*m_desktop);
+    const BrokenIni broken(IniTrouble(trouble), run.directory());
+    const QByteArray before = broken.state();
+    QProcess quillbox;
+    run.start(quillbox);
+    QVERIFY(!run.waitForIcon().isEmpty());
+    QCOMPARE(quillbox.state(), QProcess::Running);
+    QVERIFY(run.messages().isEmpty());
+    QCOMPARE(broken.state(), before);
     StopHard(quillbox);
 }
 
