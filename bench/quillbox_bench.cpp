@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -34,6 +35,7 @@ void removeIni()
 
 void startUp()
 {
+    const IniScope file;
     Settings settings;
     CheckSettings(settings, QStringLiteral("/"), QStringLiteral("/tmp"));
     LoadSettings(settings);
@@ -42,6 +44,7 @@ void startUp()
 // What OK in the configuration window does with the settings it holds.
 void pressOk(Settings settings)
 {
+    const IniScope file;
     SaveSettings(settings, OptionChoices{});
     LoadSettings(settings);
 }
@@ -51,10 +54,24 @@ void pressOk(Settings settings)
 void writeFileAfterSave()
 {
     removeIni();
+    startUp();
     Settings settings;
-    CheckSettings(settings, QStringLiteral("/"), QStringLiteral("/tmp"));
     LoadSettings(settings);
     pressOk(settings);
+}
+
+// 10 MB of random bytes: a hostile or broken file must not hold start-up up.
+void writeRandomFile()
+{
+    static const QByteArray bytes = [] {
+        QByteArray random(10 * 1024 * 1024, '\0');
+        QRandomGenerator generator(8);
+        generator.fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+        return random;
+    }();
+    QFile file(IniFilePath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
 }
 
 Settings fullSettings(const QString &descSuffix)
@@ -89,6 +106,7 @@ int main(int argc, char *argv[])
         {"first start: repair + load (no file)", 20, removeIni, startUp},
         {"start after a save: repair + load", 20, writeFileAfterSave, startUp},
         {"later start: repair + load", 50, [] {}, startUp},
+        {"start, 10 MB of random bytes as the file", 3, writeRandomFile, startUp},
         {"OK after a first start: save + load", 10,
          [&loaded] {
              removeIni();
