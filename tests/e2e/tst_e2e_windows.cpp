@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +30,7 @@ private slots:
     void init();
     void cleanup();
     void configurationCancelKeepsTheFileAndOkSavesIt();
+    void okThatCannotSaveSaysWhyAndKeepsTheWindow();
     void trayClicksDoNothingWhileAWindowIsOpen();
     void aboutBoxOpensTheMailLink();
     void exitAsksWhenConfigured();
@@ -114,6 +116,33 @@ void TestE2EWindows::configurationCancelKeepsTheFileAndOkSavesIt()
     QVERIFY(m_run->waitForNoWindow());
     QTRY_VERIFY_WITH_TIMEOUT(m_run->iniBytes().contains("DeleteConfirmation=0\n"), 5000);
     QCOMPARE(m_run->messages(), QStringList{SaveQuestion});
+}
+
+void TestE2EWindows::okThatCannotSaveSaysWhyAndKeepsTheWindow()
+{
+    start();
+    const QByteArray stored = m_run->iniBytes();
+    QVERIFY(QFile::setPermissions(m_run->iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    chooseFromMenu(QStringLiteral("c"));
+    QVERIFY(!waitForConfiguration().isEmpty());
+    m_run->keys({QStringLiteral("alt+m"), QStringLiteral("alt+d"), QStringLiteral("alt+o")});
+    QVERIFY(m_run->answerMessage(SaveQuestion, QStringLiteral("Return")));
+    const QString couldNotSave = QStringLiteral("exclamation\tQuillbox V2.1\tThe configuration could not be saved: ")
+        + QString::fromLocal8Bit(std::strerror(EACCES)) + QLatin1Char('.');
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->messages().contains(couldNotSave), 10000);
+    QVERIFY(!m_run->waitForWindow().isEmpty());
+    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("message-could-not-save"))));
+    m_run->keys({QStringLiteral("Return")});
+
+    // The window is still there, with the change: Cancel closes it, and
+    // the file never changed.
+    QVERIFY(!m_run->waitForWindow().isEmpty());
+    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-after-failed-save"))));
+    m_run->keys({QStringLiteral("alt+c")});
+    QVERIFY(m_run->waitForNoWindow());
+    QCOMPARE(m_run->iniBytes(), stored);
+    QCOMPARE(m_run->messages(), (QStringList{SaveQuestion, couldNotSave}));
 }
 
 void TestE2EWindows::trayClicksDoNothingWhileAWindowIsOpen()
