@@ -125,19 +125,26 @@ void TestE2EWindows::okThatCannotSaveSaysWhyAndKeepsTheWindow()
     QVERIFY(QFile::setPermissions(m_run->iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     chooseFromMenu(QStringLiteral("c"));
-    QVERIFY(!waitForConfiguration().isEmpty());
+    const QString configuration = waitForConfiguration();
+    QVERIFY(!configuration.isEmpty());
+    // A box is noted before it shows: wait until it is the newest window,
+    // so that the key reaches it and not the window under it.
+    const auto answerBoxOver = [&](const QString &line, const QString &key) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_run->messages().contains(line), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_run->waitForWindow() != configuration, 10000);
+        if (line != SaveQuestion)
+            QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("message-could-not-save"))));
+        m_run->keys({key});
+    };
     m_run->keys({QStringLiteral("alt+m"), QStringLiteral("alt+d"), QStringLiteral("alt+o")});
-    QVERIFY(m_run->answerMessage(SaveQuestion, QStringLiteral("Return")));
+    answerBoxOver(SaveQuestion, QStringLiteral("Return"));
     const QString couldNotSave = QStringLiteral("exclamation\tQuillbox V2.1\tThe configuration could not be saved: ")
         + QString::fromLocal8Bit(std::strerror(EACCES)) + QLatin1Char('.');
-    QTRY_VERIFY_WITH_TIMEOUT(m_run->messages().contains(couldNotSave), 10000);
-    QVERIFY(!m_run->waitForWindow().isEmpty());
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("message-could-not-save"))));
-    m_run->keys({QStringLiteral("Return")});
+    answerBoxOver(couldNotSave, QStringLiteral("Return"));
 
     // The window is still there, with the change: Cancel closes it, and
     // the file never changed.
-    QVERIFY(!m_run->waitForWindow().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->waitForWindow(), configuration, 10000);
     QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-after-failed-save"))));
     m_run->keys({QStringLiteral("alt+c")});
     QVERIFY(m_run->waitForNoWindow());
