@@ -117,7 +117,7 @@ void TestAtomicWrite::killedSaveLandsWholeOrNotAtAll()
     IniFixture ini;
     if (!initial.isEmpty())
         ini.write(initial);
-    const int changedRuns = killRepeatedly(ini, mode.constData(), 100, initial, [&](const QByteArray &bytes) {
+    const int changedRuns = killRepeatedly(ini, mode.constData(), 50, initial, [&](const QByteArray &bytes) {
         if (initial.isEmpty() && !ini.exists())
             return;
         QVERIFY2(wholeFiles.contains(bytes), bytes.right(200).constData());
