@@ -1,13 +1,16 @@
 #include "config/ConfigWindow.h"
 
+#include "app/Messages.h"
 #include "config/DefineDialog.h"
 #include "config/EntryEditor.h"
 #include "config/OptionCheckBox.h"
 #include "config/TabPage.h"
 #include "config/Twips.h"
+#include "platform/Autostart.h"
 #include "resources/Resources.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -195,6 +198,12 @@ TabPage *ConfigWindow::newMiscPage()
         // A click on a preview chooses it, as a caption would.
         picture->installEventFilter(this);
     }
+
+    auto *frmSession = new QGroupBox(QStringLiteral("Session"), page);
+    frmSession->setObjectName(QStringLiteral("frmSession"));
+    page->place(frmSession, 150, 2325, 5415, 615);
+    m_chkAutostart = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), frmSession),
+                                  "chkAutostart", 150, 300, 2500, 240);
     return page;
 }
 
@@ -210,6 +219,7 @@ void ConfigWindow::chainTabOrder(QWidget *btnOk, QWidget *btnCancel)
         order.append(box);
     for (QAbstractButton *option : m_optBackgrd->buttons())
         order.append(option);
+    order.append(m_chkAutostart);
     order.append(btnOk);
     order.append(btnCancel);
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -249,6 +259,7 @@ void ConfigWindow::LoadSettings()
     m_optBackgrd->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);
     fillList(m_lstFolders, m_settings.FolderEntries);
     fillList(m_lstFiles, m_settings.FileEntries);
+    m_chkAutostart->setChecked(Autostart::isEnabled());
 }
 
 void ConfigWindow::ShowConfiguration()
@@ -273,9 +284,21 @@ OptionChoices ConfigWindow::optionChoices() const
 
 void ConfigWindow::btnOk_Click()
 {
-    SaveSettings(m_settings, optionChoices());
+    // An autostart entry that could not be written or removed leaves the
+    // window open with the user's choices, as a failed save does.
+    if (SaveSettings(m_settings, optionChoices()) && !saveAutostart())
+        return;
     LoadSettings();
     hide();
+}
+
+bool ConfigWindow::saveAutostart()
+{
+    QString reason;
+    if (Autostart::setEnabled(m_chkAutostart->isChecked(), reason))
+        return true;
+    ShowMessage(QStringLiteral("The configuration could not be saved: %1.").arg(reason), Exclamation);
+    return false;
 }
 
 void ConfigWindow::btnCancel_Click()
