@@ -21,7 +21,6 @@
 namespace {
 
 const QList<int> IconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
-const QString SaveQuestion = QStringLiteral("question\tQuillbox V2.1\tDo you want to save your changes ?");
 
 QString buildDirectory()
 {
@@ -228,6 +227,9 @@ void TestInstall::installedProgramStartsThroughTheLinkAndTheMenuEntry()
 void TestInstall::autostartEntryOfTheInstalledProgramStartsIt()
 {
     QVERIFY(QFileInfo::exists(executable()));
+    // OK without the save question, whose answer other tests cover.
+    const QString ini = m_prefix + QStringLiteral("/lib/quillbox/Quillbox.ini");
+    QVERIFY(writeFile(ini, readFile(ini).replace("SaveConfirmation=1", "SaveConfirmation=0")));
     QProcess quillbox;
     m_run->startProgram(quillbox, m_prefix + QStringLiteral("/bin/quillbox"));
     QVERIFY(!m_run->waitForIcon().isEmpty());
@@ -238,13 +240,13 @@ void TestInstall::autostartEntryOfTheInstalledProgramStartsIt()
     m_run->keys({QStringLiteral("c")});
     QVERIFY(!m_run->waitForWindow().isEmpty());
     m_run->keys({QStringLiteral("alt+m"), QStringLiteral("alt+w"), QStringLiteral("alt+o")});
-    QVERIFY(m_run->answerMessage(SaveQuestion));
     QVERIFY(m_run->waitForNoWindow());
+    QVERIFY(m_run->messages().isEmpty());
 
     const QString entry = m_run->configHome() + QStringLiteral("/autostart/quillbox.desktop");
     QTRY_VERIFY(QFileInfo::exists(entry));
     QCOMPARE(validationProblems(entry), QString());
-    QVERIFY(!readFile(m_prefix + QStringLiteral("/lib/quillbox/Quillbox.ini")).contains("utostart"));
+    QVERIFY(!readFile(ini).contains("utostart"));
 
     // The window shows it checked from now on.
     m_run->clickIcon(QStringLiteral("1"));
