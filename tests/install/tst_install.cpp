@@ -91,6 +91,29 @@ QStringList tree(const QString &root)
     return entries;
 }
 
+// The entries of tree(root) without the files' hashes.
+QStringList names(const QString &root)
+{
+    QStringList entries = tree(root);
+    for (QString &entry : entries) {
+        if (entry.startsWith(QLatin1String("f ")))
+            entry.truncate(entry.lastIndexOf(QLatin1Char(' ')));
+    }
+    return entries;
+}
+
+// The icon at every size in the icon theme folder hicolor, as names() lists it.
+QStringList iconNames(const QString &hicolor)
+{
+    QStringList entries{QStringLiteral("d ") + hicolor};
+    for (const int size : IconSizes) {
+        const QString folder = QStringLiteral("%1/%2x%2").arg(hicolor).arg(size);
+        entries << QStringLiteral("d ") + folder << QStringLiteral("d %1/apps").arg(folder)
+                << QStringLiteral("f %1/apps/quillbox.png").arg(folder);
+    }
+    return entries;
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -175,22 +198,14 @@ void TestInstall::installPutsEachFileInItsPlace()
                          QStringLiteral("f lib/quillbox/install-manifest.txt"),
                          QStringLiteral("f lib/quillbox/quillbox"), QStringLiteral("d share"),
                          QStringLiteral("d share/applications"),
-                         QStringLiteral("f share/applications/quillbox.desktop"), QStringLiteral("d share/icons"),
-                         QStringLiteral("d share/icons/hicolor")};
+                         QStringLiteral("f share/applications/quillbox.desktop"), QStringLiteral("d share/icons")};
+    expected << iconNames(QStringLiteral("share/icons/hicolor"));
+    expected.sort();
+    QCOMPARE(names(m_prefix), expected);
     for (const int size : IconSizes) {
-        const QString folder = QStringLiteral("share/icons/hicolor/%1x%1").arg(size);
-        expected << QStringLiteral("d ") + folder << QStringLiteral("d %1/apps").arg(folder)
-                 << QStringLiteral("f %1/apps/quillbox.png").arg(folder);
-        const QImage icon(m_prefix + QLatin1Char('/') + folder + QStringLiteral("/apps/quillbox.png"));
+        const QImage icon(m_prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/quillbox.png").arg(size));
         QCOMPARE(icon.size(), QSize(size, size));
     }
-    expected.sort();
-    QStringList installed = tree(m_prefix);
-    for (QString &entry : installed) {
-        if (entry.startsWith(QLatin1String("f ")))
-            entry.truncate(entry.lastIndexOf(QLatin1Char(' ')));
-    }
-    QCOMPARE(installed, expected);
     QVERIFY(QFileInfo(executable()).isExecutable());
 
     const QString menuEntry = m_prefix + QStringLiteral("/share/applications/quillbox.desktop");
@@ -365,20 +380,10 @@ void TestInstall::archiveRunsWhereUnpacked()
     QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.output));
     const QString top = folder + QStringLiteral("/quillbox-2.1-linux-x86_64");
     QStringList expected{QStringLiteral("f README.txt"), QStringLiteral("f quillbox"),
-                         QStringLiteral("f quillbox.desktop"), QStringLiteral("d icons"),
-                         QStringLiteral("d icons/hicolor")};
-    for (const int size : IconSizes) {
-        expected << QStringLiteral("d icons/hicolor/%1x%1").arg(size)
-                 << QStringLiteral("d icons/hicolor/%1x%1/apps").arg(size)
-                 << QStringLiteral("f icons/hicolor/%1x%1/apps/quillbox.png").arg(size);
-    }
+                         QStringLiteral("f quillbox.desktop"), QStringLiteral("d icons")};
+    expected << iconNames(QStringLiteral("icons/hicolor"));
     expected.sort();
-    QStringList contents = tree(top);
-    for (QString &entry : contents) {
-        if (entry.startsWith(QLatin1String("f ")))
-            entry.truncate(entry.lastIndexOf(QLatin1Char(' ')));
-    }
-    QCOMPARE(contents, expected);
+    QCOMPARE(names(top), expected);
     QCOMPARE(validationProblems(top + QStringLiteral("/quillbox.desktop")), QString());
 
     QProcess quillbox;
