@@ -7,8 +7,10 @@
 
 namespace {
 
+#ifdef QUILLBOX_TEST_SEAMS
 // End-to-end tests cannot read a message box's text off the screen, so the
-// real boxes also note what they show in the file this variable names.
+// real boxes also note what they show in the file this variable names. Only
+// builds with the tests have it: never what users install.
 void noteForTests(const QString &what, const QString &text)
 {
     const QString logPath = qEnvironmentVariable("QUILLBOX_MESSAGE_LOG");
@@ -18,6 +20,9 @@ void noteForTests(const QString &what, const QString &text)
     if (log.open(QIODevice::WriteOnly | QIODevice::Append))
         log.write((what + QLatin1Char('\t') + AppTitle + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
 }
+#else
+void noteForTests(const QString &, const QString &) {}
+#endif
 
 class MessageBoxPresenter final : public MessagePresenter
 {

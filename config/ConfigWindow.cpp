@@ -6,11 +6,13 @@
 #include "config/OptionCheckBox.h"
 #include "config/TabPage.h"
 #include "config/Twips.h"
+#include "platform/Autostart.h"
 #include "platform/ByteText.h"
 #include "resources/Resources.h"
 #include "settings/IniFile.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -200,6 +202,12 @@ TabPage *ConfigWindow::newMiscPage()
         // A click on a preview chooses it, as a caption would.
         picture->installEventFilter(this);
     }
+
+    auto *frmSession = new QGroupBox(QStringLiteral("Session"), page);
+    frmSession->setObjectName(QStringLiteral("frmSession"));
+    page->place(frmSession, 150, 2325, 5415, 615);
+    m_chkAutostart = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), frmSession),
+                                  "chkAutostart", 150, 300, 2500, 240);
     return page;
 }
 
@@ -215,6 +223,7 @@ void ConfigWindow::chainTabOrder(QWidget *btnOk, QWidget *btnCancel)
         order.append(box);
     for (QAbstractButton *option : m_optBackgrd->buttons())
         order.append(option);
+    order.append(m_chkAutostart);
     order.append(btnOk);
     order.append(btnCancel);
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -254,6 +263,7 @@ void ConfigWindow::LoadSettings()
     m_optBackgrd->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);
     fillList(m_lstFolders, m_settings.FolderEntries);
     fillList(m_lstFiles, m_settings.FileEntries);
+    m_chkAutostart->setChecked(Autostart::isEnabled());
 }
 
 void ConfigWindow::ShowConfiguration()
@@ -281,11 +291,15 @@ void ConfigWindow::btnOk_Click()
     // The save and the load after it read the file once.
     const IniScope settingsFile;
     const SaveResult saved = SaveSettings(m_settings, optionChoices());
-    if (saved.outcome == SaveResult::Failed) {
+    int error = saved.outcome == SaveResult::Failed ? saved.error : 0;
+    // The autostart entry goes with the other options, after the question.
+    if (saved.outcome == SaveResult::Saved)
+        error = Autostart::setEnabled(m_chkAutostart->isChecked());
+    if (error != 0) {
         // The window stays open with the user's changes, to try again or
         // cancel.
         ShowMessage(QStringLiteral("The configuration could not be saved: ")
-                        + QString::fromLocal8Bit(std::strerror(saved.error)) + QLatin1Char('.'),
+                        + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'),
                     Exclamation);
         return;
     }

@@ -10,6 +10,7 @@ class DefineDialog;
 class EntryEditor;
 class OptionCheckBox;
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QTabWidget;
@@ -58,6 +59,8 @@ private:
     // optBackgrd1 to 3 with the ids 1 to 3.
     QButtonGroup *m_optBackgrd = nullptr;
     std::array<QLabel *, 3> m_picBackgrd{};
+    // Not a setting of the file: the desktop's autostart entry.
+    QCheckBox *m_chkAutostart = nullptr;
     DefineDialog *m_frmDefine = nullptr;
     std::unique_ptr<EntryEditor> m_editor;
 };

@@ -78,6 +78,8 @@ const Placement MainWindowPlacements[] = {
     {"picBackgrd2", "QLabel", "", 2, 3675, 1950, 645, 240},
     {"optBackgrd3", "QRadioButton", "", 2, 4500, 1950, 240, 240},
     {"picBackgrd3", "QLabel", "", 2, 4800, 1950, 645, 240},
+    {"frmSession", "QGroupBox", "Session", 2, 225, 2400, 5415, 615},
+    {"chkAutostart", "QCheckBox", "Start &with the desktop", 2, 375, 2700, 2500, 240},
 };
 
 const Placement DefineDialogPlacements[] = {
@@ -316,7 +318,8 @@ private slots:
                                                 QStringLiteral("chkIcon"), QStringLiteral("chkBold"),
                                                 QStringLiteral("chkButton"), QStringLiteral("chkBackgrnd"),
                                                 QStringLiteral("optBackgrd1"), QStringLiteral("optBackgrd2"),
-                                                QStringLiteral("optBackgrd3"), QStringLiteral("btnOk"),
+                                                QStringLiteral("optBackgrd3"), QStringLiteral("chkAutostart"),
+                                                QStringLiteral("btnOk"),
                                                 QStringLiteral("btnCancel")};
         QTest::newRow("frmDefine") << QStringLiteral("frmDefine") << QStringLiteral("txtName")
                                    << QStringList{QStringLiteral("txtName"), QStringLiteral("btnBrowse"),

@@ -68,7 +68,24 @@ void QuillboxRun::removeScreenSaver() const
     QFile::remove(m_dir.filePath(QStringLiteral("bin/xdg-screensaver")));
 }
 
+QString QuillboxRun::configHome() const
+{
+    return m_dir.filePath(QStringLiteral("config"));
+}
+
 void QuillboxRun::start(QProcess &process, int runAsUid) const
+{
+    const QString program = m_dir.filePath(QStringLiteral("quillbox"));
+    if (runAsUid < 0) {
+        startProgram(process, program);
+    } else {
+        startProgram(process, QStringLiteral("setpriv"),
+                     {QStringLiteral("--reuid=%1").arg(runAsUid), QStringLiteral("--regid=%1").arg(runAsUid),
+                      QStringLiteral("--clear-groups"), program});
+    }
+}
+
+void QuillboxRun::startProgram(QProcess &process, const QString &program, const QStringList &arguments) const
 {
     QProcessEnvironment environment = m_desktop.environment();
     // Only our stand-ins and the system's own programs: no other
@@ -76,16 +93,11 @@ void QuillboxRun::start(QProcess &process, int runAsUid) const
     environment.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
     environment.insert(QStringLiteral("QUILLBOX_CALLS"), m_dir.filePath(QStringLiteral("calls")));
     environment.insert(QStringLiteral("QUILLBOX_MESSAGE_LOG"), m_dir.filePath(QStringLiteral("messages.log")));
+    // Never the autostart entry of the user who runs the tests.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString program = m_dir.filePath(QStringLiteral("quillbox"));
-    if (runAsUid < 0) {
-        process.start(program, {});
-    } else {
-        process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(runAsUid),
-                                                   QStringLiteral("--regid=%1").arg(runAsUid),
-                                                   QStringLiteral("--clear-groups"), program});
-    }
+    process.start(program, arguments);
     process.waitForStarted();
 }
 

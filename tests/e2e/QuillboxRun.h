@@ -27,6 +27,10 @@ public:
 
     // Starts a copy of the program; runAsUid >= 0 starts it as that user.
     void start(QProcess &process, int runAsUid = -1) const;
+    // Starts program (an installed quillbox, a launcher) as start() would.
+    void startProgram(QProcess &process, const QString &program, const QStringList &arguments = {}) const;
+    // What the programs see as XDG_CONFIG_HOME: a folder of this run's own.
+    QString configHome() const;
 
     // The program's tray icon window once it is embedded; "" when it never is.
     QString waitForIcon(int timeoutMs = 20000) const;
