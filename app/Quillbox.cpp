@@ -40,9 +40,11 @@ bool Quillbox::startUp()
 void Quillbox::InitializeGlobals()
 {
     m_windowsDirectory = TrimSpaces(Directories::systemDirectory());
-    // The platform reports the temporary directory with a trailing separator.
+    // The platform reports the temporary directory with a trailing
+    // separator; the root keeps its only one.
     m_tempDirectory = TrimSpaces(Directories::tempPath());
-    m_tempDirectory.chop(1);
+    if (m_tempDirectory.size() > 1)
+        m_tempDirectory.chop(1);
     m_settings = Settings();
 }
 

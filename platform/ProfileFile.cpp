@@ -1,11 +1,15 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/NativePath.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -186,9 +190,15 @@ QByteArray dominantLineEnd(const std::vector<Line> &lines)
 
 QByteArray readAll(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened by its bytes: QFile would lose those of a name that is not UTF-8.
+    const int descriptor = ::open(NativePath::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return QByteArray();
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return QByteArray();
+    }
     return file.readAll();
 }
 
