@@ -70,20 +70,28 @@ void QuillboxRun::removeScreenSaver() const
 
 void QuillboxRun::start(QProcess &process, int runAsUid) const
 {
+    start(process, Options{runAsUid, {}, {}});
+}
+
+void QuillboxRun::start(QProcess &process, const Options &options) const
+{
     QProcessEnvironment environment = m_desktop.environment();
     // Only our stand-ins and the system's own programs: no other
     // xdg-screensaver may be found.
     environment.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
     environment.insert(QStringLiteral("QUILLBOX_CALLS"), m_dir.filePath(QStringLiteral("calls")));
     environment.insert(QStringLiteral("QUILLBOX_MESSAGE_LOG"), m_dir.filePath(QStringLiteral("messages.log")));
+    if (options.adjust)
+        options.adjust(environment);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString program = m_dir.filePath(QStringLiteral("quillbox"));
-    if (runAsUid < 0) {
+    const QString program =
+        options.program.isEmpty() ? m_dir.filePath(QStringLiteral("quillbox")) : options.program;
+    if (options.runAsUid < 0) {
         process.start(program, {});
     } else {
-        process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(runAsUid),
-                                                   QStringLiteral("--regid=%1").arg(runAsUid),
+        process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(options.runAsUid),
+                                                   QStringLiteral("--regid=%1").arg(options.runAsUid),
                                                    QStringLiteral("--clear-groups"), program});
     }
     process.waitForStarted();

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
 
 class Desktop;
 
@@ -25,8 +28,16 @@ public:
     // Without a screen saver on PATH, "Screen Saver" has nothing to start.
     void removeScreenSaver() const;
 
+    // How a copy starts: as another user (runAsUid >= 0), in a changed
+    // environment, through another path to the program (a symbolic link).
+    struct Options {
+        int runAsUid = -1;
+        std::function<void(QProcessEnvironment &)> adjust;
+        QString program;
+    };
     // Starts a copy of the program; runAsUid >= 0 starts it as that user.
     void start(QProcess &process, int runAsUid = -1) const;
+    void start(QProcess &process, const Options &options) const;
 
     // The program's tray icon window once it is embedded; "" when it never is.
     QString waitForIcon(int timeoutMs = 20000) const;
