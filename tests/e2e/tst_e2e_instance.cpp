@@ -340,7 +340,8 @@ void TestE2EInstance::secondStartIsRefused()
     QCOMPARE(secondCopy->exitCode(), 0);
 
     QCOMPARE(firstCopy->state(), QProcess::Running);
-    QCOMPARE(icons(), iconsOfTheFirst);
+    // The tray host may be redrawing its icons for a moment.
+    QTRY_COMPARE_WITH_TIMEOUT(icons(), iconsOfTheFirst, 5000);
     QCOMPARE(m_run->messages(), QStringList{AlreadyRunning});
     Stop(*otherUsersCopy);
 }
