@@ -79,6 +79,13 @@ void removeEntry(const QByteArray &path)
     ::rmdir(path.constData());
 }
 
+// Signals the process itself, never a whole group (a pid of 0 would).
+bool sendSignal(const QProcess &process, int signal)
+{
+    const auto pid = static_cast<pid_t>(process.processId());
+    return process.state() == QProcess::Running && pid > 0 && ::kill(pid, signal) == 0;
+}
+
 mode_t modeOf(const QString &path)
 {
     struct stat status;
@@ -237,8 +244,8 @@ QString TestE2EInstance::lockFileName(bool endHard)
     if (endHard) {
         StopHard(copy);
     } else {
-        ::kill(static_cast<pid_t>(copy.processId()), SIGTERM);
-        copy.waitForFinished();
+        if (!sendSignal(copy, SIGTERM) || !copy.waitForFinished())
+            return QString();
     }
     return name;
 }
@@ -417,7 +424,7 @@ void TestE2EInstance::lockLivesInThePrivateFolder()
         QCOMPARE(entries(runtimeFolder()), QList<QByteArray>());
     QCOMPARE(modeOf(lockFolder), mode_t(0700));
 
-    ::kill(static_cast<pid_t>(copy->processId()), SIGTERM);
+    QVERIFY(sendSignal(*copy, SIGTERM));
     QVERIFY(copy->waitForFinished(10000));
     QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
     QCOMPARE(copy->exitCode(), 0);
@@ -455,7 +462,7 @@ void TestE2EInstance::signalsEndItCleanly()
         m_run->keys({QStringLiteral("alt+m"), QStringLiteral("alt+d"), QStringLiteral("alt+e")});
     }
 
-    ::kill(static_cast<pid_t>(copy->processId()), signal);
+    QVERIFY(sendSignal(*copy, signal));
     QVERIFY(copy->waitForFinished(10000));
     QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
     QCOMPARE(copy->exitCode(), 0);
@@ -494,7 +501,7 @@ void TestE2EInstance::iniLiesBesideAnExecutableInAFolderNamedInAnyBytes()
         auto *copy = m_processes.emplace_back(new QProcess);
         start(*copy, {QStringLiteral("offscreen"), QStringLiteral("-TMPDIR"), QStringLiteral("program=@run/start")});
         QTRY_COMPARE_WITH_TIMEOUT(entries(tmpPrivateFolder()).size(), 1, 10000);
-        ::kill(static_cast<pid_t>(copy->processId()), SIGTERM);
+        QVERIFY(sendSignal(*copy, SIGTERM));
         QVERIFY(copy->waitForFinished(10000));
         QCOMPARE(copy->exitCode(), 0);
         QCOMPARE(fileBytes(ini), expected);
