@@ -121,6 +121,7 @@ class TestE2EInstance : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void secondStartIsRefused_data();
@@ -136,7 +137,6 @@ private slots:
     void tempEntryIsAnAbsoluteExistingFolder();
 
 private:
-    bool startDesktop(bool withTrayHost);
     // changes: "NAME=value" sets a variable, "-NAME" removes it,
     // "cwd=PATH" sets the working folder, "program=PATH" starts that path,
     // "offscreen" runs without a display; "@run" stands for the run's folder.
@@ -164,12 +164,20 @@ void TestE2EInstance::initTestCase()
             && !QFileInfo::exists(QStringLiteral("/run/user/%1").arg(uid)))
             m_user = uid;
     }
+    // One desktop for every case: each case's copies are gone, icon and
+    // all, before the next begins.
+    m_desktop = std::make_unique<Desktop>();
+    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
+}
+
+void TestE2EInstance::cleanupTestCase()
+{
+    m_desktop.reset();
 }
 
 void TestE2EInstance::init()
 {
     // The run's own folder, its user's like a real installation.
-    m_desktop = std::make_unique<Desktop>();
     m_run = std::make_unique<QuillboxRun>(*m_desktop);
     for (const QString &name : {QStringLiteral("tmp-a"), QStringLiteral("tmp-b")})
         QVERIFY(QDir(m_run->directory()).mkdir(name));
@@ -189,20 +197,12 @@ void TestE2EInstance::cleanup()
     if (m_run)
         removeEntry(QFile::encodeName(m_run->directory()) + "/caf\xE9");
     m_run.reset();
-    m_desktop.reset();
     removeEntry(QFile::encodeName(tmpPrivateFolder()));
     removeEntry(QFile::encodeName(runtimeFolder()));
     for (const QString &path : std::as_const(m_planted))
         removeEntry(QFile::encodeName(path));
     m_planted.clear();
-}
-
-bool TestE2EInstance::startDesktop(bool withTrayHost)
-{
-    const bool started = m_desktop->start(withTrayHost);
-    if (!started)
-        qWarning("%s", qPrintable(m_desktop->error()));
-    return started;
+    QTRY_VERIFY_WITH_TIMEOUT(m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox")).isEmpty(), 10000);
 }
 
 void TestE2EInstance::start(QProcess &process, const QStringList &changes, int uid) const
@@ -292,7 +292,6 @@ void TestE2EInstance::secondStartIsRefused()
     QFETCH(QStringList, first);
     QFETCH(QStringList, second);
     QFETCH(int, before);
-    QVERIFY(startDesktop(true));
     QVERIFY(QFile::link(m_run->directory() + QStringLiteral("/quillbox"),
                         m_run->directory() + QStringLiteral("/bin/quillbox")));
 
@@ -367,7 +366,6 @@ void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds_data()
 void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds()
 {
     QFETCH(QString, squat);
-    QVERIFY(startDesktop(false));
     const QString linkTarget = m_run->directory() + QStringLiteral("/runtime-b");
     if (squat.isEmpty())
         QVERIFY(makeFolder(tmpPrivateFolder(), 0755, m_user));
@@ -446,7 +444,6 @@ void TestE2EInstance::signalsEndItCleanly()
 {
     QFETCH(int, signal);
     QFETCH(bool, configurationOpen);
-    QVERIFY(startDesktop(true));
 
     auto *copy = m_processes.emplace_back(new QProcess);
     start(*copy);
