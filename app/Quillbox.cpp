@@ -5,7 +5,6 @@
 #include "app/TrimSpaces.h"
 #include "config/ConfigWindow.h"
 #include "platform/Directories.h"
-#include "platform/InstanceLock.h"
 #include "settings/IniFile.h"
 
 #include <QCoreApplication>
@@ -20,14 +19,26 @@ Quillbox::Quillbox(QObject *parent)
     connect(form.mnuConfiguration, &QAction::triggered, this, &Quillbox::ShowConfiguration);
     connect(form.mnuAbout, &QAction::triggered, this, [] { ShowAbout(); });
     connect(form.mnuExit, &QAction::triggered, this, &Quillbox::Exit);
+    // Logout, kill and Ctrl+C end the program as Exit does, unasked.
+    connect(&m_terminationSignals, &TerminationSignals::received, this, &Quillbox::End);
 }
 
 Quillbox::~Quillbox() = default;
 
 bool Quillbox::startUp()
 {
-    if (IsPreviousInstanceRunning()) {
+    switch (m_instanceLock.acquire()) {
+    case InstanceLock::State::Held:
+        break;
+    case InstanceLock::State::HeldByAnother:
         ShowMessage(QStringLiteral("The application is already running !"), Critical);
+        return false;
+    case InstanceLock::State::Unavailable:
+        // Running unguarded could let two copies write one settings file.
+        ShowMessage(QStringLiteral("The application cannot tell whether it is already running: "
+                                   "%1 must be a folder of yours that only you can open.")
+                        .arg(m_instanceLock.folder()),
+                    Critical);
         return false;
     }
     RemoveIniLeftovers();
@@ -43,9 +54,11 @@ bool Quillbox::startUp()
 void Quillbox::InitializeGlobals()
 {
     m_windowsDirectory = TrimSpaces(Directories::systemDirectory());
-    // The platform reports the temporary directory with a trailing separator.
+    // The platform reports the temporary directory with a trailing
+    // separator; the root keeps its only one.
     m_tempDirectory = TrimSpaces(Directories::tempPath());
-    m_tempDirectory.chop(1);
+    if (m_tempDirectory.size() > 1)
+        m_tempDirectory.chop(1);
     m_settings = Settings();
 }
 
@@ -68,7 +81,14 @@ void Quillbox::Exit()
 {
     if (m_frmMain->exitConfirmationChecked() && !Ask(QStringLiteral("Are you sure you want to exit ?")))
         return;
+    End();
+}
+
+void Quillbox::End()
+{
     m_trayIcon.remove();
     // Nothing is saved: the file keeps what was last confirmed with OK.
+    // Every event loop returns, open windows and boxes included; the lock
+    // goes with this object.
     QCoreApplication::exit(0);
 }

@@ -3,6 +3,8 @@
 #include "app/TrayIcon.h"
 #include "app/TrayMessages.h"
 #include "menu/TrayMenu.h"
+#include "platform/InstanceLock.h"
+#include "platform/TerminationSignals.h"
 #include "settings/Settings.h"
 
 #include <QObject>
@@ -21,8 +23,9 @@ public:
     explicit Quillbox(QObject *parent = nullptr);
     ~Quillbox() override;
 
-    // The start-up sequence. False when another copy is already running
-    // (the user has been told); the process should then end at once.
+    // The start-up sequence. False when another copy is already running, or
+    // when that cannot be ruled out (the user has been told); the process
+    // should then end at once.
     bool startUp();
 
 private:
@@ -31,7 +34,10 @@ private:
     void ShowPopupMenu();
     void ShowConfiguration();
     void Exit();
+    void End();
 
+    TerminationSignals m_terminationSignals;
+    InstanceLock m_instanceLock;
     Settings m_settings;
     QString m_windowsDirectory;
     QString m_tempDirectory;

@@ -1,4 +1,5 @@
 #include "app/Quillbox.h"
+#include "resources/Resources.h"
 
 #include <QApplication>
 
@@ -6,6 +7,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
+    // Every window and message box shows the program's icon.
+    QApplication::setWindowIcon(ProgramIcon());
     // The program lives without any visible window.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -187,6 +187,8 @@ int replaceContents(const QString &path, const QByteArray &contents)
 
 void removeLeftovers(const QString &path)
 {
+    if (path.isEmpty())
+        return;
     const QByteArray target = followLinks(ByteText::encode(path));
     const QByteArray folder = folderOf(target);
     const QByteArray fileName = nameOf(target);

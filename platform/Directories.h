@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Where the desktop keeps things, as the program's classic platform reported
@@ -9,10 +10,16 @@ namespace Directories {
 // The system directory, without a trailing separator except for a root.
 QString systemDirectory();
 
-// The directory for temporary files, always with one trailing separator.
+// The directory for temporary files, always absolute and with one trailing
+// separator: $TMPDIR when it names an existing folder, else /tmp.
 QString tempPath();
 
-// The directory that holds the running executable.
+// The running executable's full path as the system reports it, symbolic
+// links resolved, byte for byte; empty when it cannot be read.
+QByteArray executablePath();
+
+// The directory that holds the running executable (see ByteText for its
+// bytes); empty when it cannot be found. Never any other folder.
 QString executableDirectory();
 
 } // namespace Directories

@@ -1,6 +1,34 @@
 #pragma once
 
-// The single-instance rule: true when another copy of this program, started
-// by the same user from the same executable, is running. The first call
-// that returns false makes this process the running copy until it ends.
-bool IsPreviousInstanceRunning();
+#include <QByteArray>
+#include <QString>
+
+// The single-instance rule: one running copy per user and per executable
+// (a copy of the program in another folder, with its own settings file, is
+// a program of its own). The lock is a file in a folder private to the
+// user that no environment variable or working folder moves, and the
+// kernel releases it when the process dies, however it dies.
+class InstanceLock
+{
+public:
+    enum class State { Held, HeldByAnother, Unavailable };
+
+    InstanceLock() = default;
+    // Releases the lock and removes its file.
+    ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    // Tries to become the running copy. Unavailable when there is no
+    // private folder to keep the lock in, or it cannot hold the lock file.
+    State acquire();
+
+    // The folder the lock lives in, or the last one tried.
+    QString folder() const { return m_folderPath; }
+
+private:
+    QString m_folderPath;
+    QByteArray m_fileName;
+    int m_folder = -1;
+    int m_file = -1;
+};

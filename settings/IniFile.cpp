@@ -39,6 +39,9 @@ QString IniFilePath()
 {
     const QString directory =
         testDirectory().isEmpty() ? Directories::executableDirectory() : testDirectory();
+    // Without the executable's folder there is no file: never one elsewhere.
+    if (directory.isEmpty())
+        return QString();
     return directory + QStringLiteral("/Quillbox.ini");
 }
 

@@ -75,17 +75,25 @@ QString QuillboxRun::configHome() const
 
 void QuillboxRun::start(QProcess &process, int runAsUid) const
 {
-    const QString program = m_dir.filePath(QStringLiteral("quillbox"));
-    if (runAsUid < 0) {
-        startProgram(process, program);
+    start(process, Options{runAsUid, {}, {}});
+}
+
+void QuillboxRun::start(QProcess &process, const Options &options) const
+{
+    const QString program =
+        options.program.isEmpty() ? m_dir.filePath(QStringLiteral("quillbox")) : options.program;
+    if (options.runAsUid < 0) {
+        startProgram(process, program, {}, options.adjust);
     } else {
         startProgram(process, QStringLiteral("setpriv"),
-                     {QStringLiteral("--reuid=%1").arg(runAsUid), QStringLiteral("--regid=%1").arg(runAsUid),
-                      QStringLiteral("--clear-groups"), program});
+                     {QStringLiteral("--reuid=%1").arg(options.runAsUid), QStringLiteral("--regid=%1").arg(options.runAsUid),
+                      QStringLiteral("--clear-groups"), program},
+                     options.adjust);
     }
 }
 
-void QuillboxRun::startProgram(QProcess &process, const QString &program, const QStringList &arguments) const
+void QuillboxRun::startProgram(QProcess &process, const QString &program, const QStringList &arguments,
+                               const std::function<void(QProcessEnvironment &)> &adjust) const
 {
     QProcessEnvironment environment = m_desktop.environment();
     // Only our stand-ins and the system's own programs: no other
@@ -95,6 +103,8 @@ void QuillboxRun::startProgram(QProcess &process, const QString &program, const 
     environment.insert(QStringLiteral("QUILLBOX_MESSAGE_LOG"), m_dir.filePath(QStringLiteral("messages.log")));
     // Never the autostart entry of the user who runs the tests.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    if (adjust)
+        adjust(environment);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
 
 class Desktop;
 
@@ -25,10 +28,20 @@ public:
     // Without a screen saver on PATH, "Screen Saver" has nothing to start.
     void removeScreenSaver() const;
 
+    // How a copy starts: as another user (runAsUid >= 0), in a changed
+    // environment, through another path to the program (a symbolic link).
+    struct Options {
+        int runAsUid = -1;
+        std::function<void(QProcessEnvironment &)> adjust;
+        QString program;
+    };
     // Starts a copy of the program; runAsUid >= 0 starts it as that user.
     void start(QProcess &process, int runAsUid = -1) const;
-    // Starts program (an installed quillbox, a launcher) as start() would.
-    void startProgram(QProcess &process, const QString &program, const QStringList &arguments = {}) const;
+    void start(QProcess &process, const Options &options) const;
+    // Starts program (an installed quillbox, a launcher) as start() would,
+    // with adjust's changes to the environment.
+    void startProgram(QProcess &process, const QString &program, const QStringList &arguments = {},
+                      const std::function<void(QProcessEnvironment &)> &adjust = {}) const;
     // What the programs see as XDG_CONFIG_HOME: a folder of this run's own.
     QString configHome() const;
 

@@ -5,6 +5,7 @@
 #include "common/BrokenIni.h"
 #include "common/DefaultIni.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -14,14 +15,13 @@ namespace {
 
 const QString AlreadyRunning = QStringLiteral("critical\tQuillbox V2.1\tThe application is already running !");
 
+// The program runs in our working folder.
 QString tempDirectoryOf(const QProcessEnvironment &environment)
 {
-    QString dir = environment.value(QStringLiteral("TMPDIR"));
-    if (dir.isEmpty())
-        dir = QStringLiteral("/tmp");
-    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
-        dir.chop(1);
-    return dir;
+    const QFileInfo dir(environment.value(QStringLiteral("TMPDIR")));
+    if (dir.filePath().isEmpty() || !dir.isDir())
+        return QStringLiteral("/tmp");
+    return QDir::cleanPath(dir.absoluteFilePath());
 }
 
 } // namespace
