@@ -159,7 +159,9 @@ void PopupMenuStyle::drawControl(ControlElement element, const QStyleOption *opt
 
     if (showsIcons(*item) && !item->icon.isNull()) {
         const QRect column(r.left() + SidePadding, r.top(), IconColumn, r.height());
-        item->icon.paint(painter, column, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+        QRect icon(0, 0, IconSize, IconSize);
+        icon.moveCenter(column.center());
+        item->icon.paint(painter, icon, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
     }
 
     const QColor textColor = item->palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
