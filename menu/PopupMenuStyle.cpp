@@ -221,3 +221,12 @@ int PopupMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, 
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
+
+int PopupMenuStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                              QStyleHintReturn *returnData) const
+{
+    // Scrolling also gives Home and End in QMenu: the first and last item.
+    if (hint == SH_Menu_Scrollable)
+        return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
