@@ -5,6 +5,7 @@
 #include "platform/ByteText.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -359,10 +360,27 @@ bool PopupMenu::eventFilter(QObject *watched, QEvent *event)
         return m_openingClick.ignorePress(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
     case QEvent::MouseButtonRelease:
         return m_openingClick.ignoreRelease();
+    case QEvent::Hide:
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            forgetScrolling(menu);
+        break;
     default:
         break;
     }
     return false;
+}
+
+void PopupMenu::forgetScrolling(QMenu *menu)
+{
+    // QMenu keeps a closed menu's scroll position and places the next
+    // opening of a submenu by it: scrolled to its end, the submenu would
+    // open below the screen with no height at all. Turning scrolling off
+    // and on again gives it a fresh scroller.
+    QEvent styleChange(QEvent::StyleChange);
+    m_style->setScrollable(false);
+    QCoreApplication::sendEvent(menu, &styleChange);
+    m_style->setScrollable(true);
+    QCoreApplication::sendEvent(menu, &styleChange);
 }
 
 PopupMenu::Item *PopupMenu::find(const QString &key)

@@ -111,6 +111,7 @@ private:
     void applyIcon(const Item &item) const;
     void applyBold(const Item &item) const;
     void repaintMenus();
+    void forgetScrolling(QMenu *menu);
 
     std::vector<Item> m_items;
     QSet<QString> m_keys; // of m_items

@@ -227,6 +227,6 @@ int PopupMenuStyle::styleHint(StyleHint hint, const QStyleOption *option, const 
 {
     // Scrolling also gives Home and End in QMenu: the first and last item.
     if (hint == SH_Menu_Scrollable)
-        return 1;
+        return m_scrollable ? 1 : 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

@@ -16,6 +16,7 @@ public:
 
     void setBackground(const QPixmap &picture) { m_background = picture; }
     void setSelection(Selection selection) { m_selection = selection; }
+    void setScrollable(bool scrollable) { m_scrollable = scrollable; }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
@@ -34,4 +35,5 @@ private:
 
     QPixmap m_background;
     Selection m_selection = OrdinaryHighlight;
+    bool m_scrollable = true;
 };

@@ -66,6 +66,7 @@ private slots:
     void menusOpenWhollyOnThePointersScreen();
     void everyEntryIsReachableAndShownWhenSelected();
     void homeAndEndSelectTheFirstAndLastItem();
+    void scrolledSubmenuOpensWholeAgain();
 
 private:
     // Opens the menu at point and its Files submenu from the keyboard.
@@ -201,6 +202,33 @@ void TestMenuScreens::homeAndEndSelectTheFirstAndLastItem()
     QCOMPARE(main->activeAction(), m_form.mnuExit);
     QTest::keyClick(main, Qt::Key_Home);
     QCOMPARE(main->activeAction(), m_form.mnuMainFolder);
+}
+
+void TestMenuScreens::scrolledSubmenuOpensWholeAgain()
+{
+    const QPoint tray(1016, 8);
+    QMenu *files = openFilesAt(tray);
+    QVERIFY(files);
+    const QRect opened = files->geometry();
+    QTest::keyClick(files, Qt::Key_End);
+    QTest::keyClick(files, Qt::Key_Left);
+    QTest::keyClick(m_form.mnuMainMenu, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    files = openFilesAt(tray);
+    QVERIFY(files);
+    QCOMPARE(files->geometry(), opened);
+    QCOMPARE(files->activeAction(), ShownItems(files).first());
+    QVERIFY(activeItemShown(files));
+
+    // And from the keyboard without closing the main menu.
+    QTest::keyClick(files, Qt::Key_End);
+    QTest::keyClick(files, Qt::Key_Left);
+    QTRY_VERIFY(!files->isVisible());
+    QTest::keyClick(m_form.mnuMainMenu, Qt::Key_Right);
+    QVERIFY(QTest::qWaitForWindowExposed(files));
+    QCOMPARE(files->geometry(), opened);
+    QVERIFY(activeItemShown(files));
 }
 
 int main(int argc, char *argv[])
