@@ -20,7 +20,9 @@ namespace {
 // the characters they stand for.
 QString shownAsTyped(const QString &caption)
 {
-    return ByteText::readable(caption).replace(QLatin1Char('&'), QLatin1String("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return ByteText::readable(caption)
+        .replace(QLatin1Char('&'), QLatin1String("&&"))
+        .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 QFont fontOfWeight(bool bold)
@@ -118,10 +120,13 @@ void PopupMenu::connectTrigger(QAction *action)
 
 void PopupMenu::attachMenu(QMenu *menu, bool topMenu)
 {
-    menu->setStyle(m_style.get());
-    menu->installEventFilter(this);
-    if (!m_menus.contains(menu))
+    // Attached again before every showing: setting the same style again
+    // would still polish the menu anew.
+    if (!m_menus.contains(menu)) {
+        menu->setStyle(m_style.get());
+        menu->installEventFilter(this);
         m_menus.append(menu);
+    }
     if (topMenu && !m_topMenus.contains(menu))
         m_topMenus.append(menu);
 }
