@@ -11,7 +11,6 @@
 
 Quillbox::Quillbox(QObject *parent)
     : QObject(parent)
-    , m_frmMain(std::make_unique<ConfigWindow>(m_settings))
     , m_trayCallback([this] { ShowPopupMenu(); })
 {
     connect(&m_trayIcon, &TrayIcon::messageArrived, this, [this](int message) { m_trayCallback.handle(message); });
@@ -47,7 +46,6 @@ bool Quillbox::startUp()
     CheckSettings(m_settings, m_windowsDirectory, m_tempDirectory);
     LoadSettings();
     m_trayIcon.add();
-    m_frmMain->hide();
     return true;
 }
 
@@ -64,7 +62,22 @@ void Quillbox::InitializeGlobals()
 
 void Quillbox::LoadSettings()
 {
-    m_frmMain->LoadSettings();
+    if (m_frmMain)
+        m_frmMain->LoadSettings();
+    else
+        ::LoadSettings(m_settings);
+}
+
+ConfigWindow &Quillbox::frmMain()
+{
+    // Nothing the user has not asked for is built before the icon shows.
+    // Made later, the window shows what the last LoadSettings read, as it
+    // would had it been filled then.
+    if (!m_frmMain) {
+        m_frmMain = std::make_unique<ConfigWindow>(m_settings);
+        m_frmMain->ShowSettings();
+    }
+    return *m_frmMain;
 }
 
 void Quillbox::ShowPopupMenu()
@@ -74,12 +87,19 @@ void Quillbox::ShowPopupMenu()
 
 void Quillbox::ShowConfiguration()
 {
-    m_frmMain->ShowConfiguration();
+    frmMain().ShowConfiguration();
+}
+
+bool Quillbox::exitConfirmationChecked() const
+{
+    // A window never made holds what LoadSettings read: chkExit is checked
+    // exactly when the option is on.
+    return m_frmMain ? m_frmMain->exitConfirmationChecked() : IsOn(m_settings.ExitConfirmation);
 }
 
 void Quillbox::Exit()
 {
-    if (m_frmMain->exitConfirmationChecked() && !Ask(QStringLiteral("Are you sure you want to exit ?")))
+    if (exitConfirmationChecked() && !Ask(QStringLiteral("Are you sure you want to exit ?")))
         return;
     End();
 }

@@ -31,8 +31,11 @@ public:
 private:
     void InitializeGlobals();
     void LoadSettings();
+    // The configuration window, made at its first use.
+    ConfigWindow &frmMain();
     void ShowPopupMenu();
     void ShowConfiguration();
+    bool exitConfirmationChecked() const;
     void Exit();
     void End();
 
@@ -41,7 +44,7 @@ private:
     Settings m_settings;
     QString m_windowsDirectory;
     QString m_tempDirectory;
-    std::unique_ptr<ConfigWindow> m_frmMain;
+    std::unique_ptr<ConfigWindow> m_frmMain; // null until first used
     TrayMenu m_menu;
     TrayIcon m_trayIcon;
     TrayCallback m_trayCallback;

@@ -1,7 +1,10 @@
 // Measures the work on the paths a user waits for: start-up's reading and
 // repair of Quillbox.ini, an OK's save and reload, single reads and writes,
-// and building the menu on a click. Prints a table; run it from the build folder:
+// building the menu on a click and opening it, and the memory the menu
+// holds over many openings.
+// Prints tables; run it from the build folder:
 //   QT_QPA_PLATFORM=offscreen ./bench/quillbox_bench
+// or on an X display (QT_QPA_PLATFORM=xcb) to open real menu windows.
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
 #include "menu/ShowPopupMenu.h"
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -35,7 +39,6 @@ void removeIni()
 
 void startUp()
 {
-    const IniScope file;
     Settings settings;
     CheckSettings(settings, QStringLiteral("/"), QStringLiteral("/tmp"));
     LoadSettings(settings);
@@ -74,7 +77,8 @@ void writeRandomFile()
         file.write(bytes);
 }
 
-Settings fullSettings(const QString &descSuffix)
+// 2 x 100 entries whose descriptions end in descSuffix.
+Settings changedSettings(const QString &descSuffix)
 {
     Settings settings;
     for (int i = 0; i < EntrySlots; ++i) {
@@ -84,45 +88,59 @@ Settings fullSettings(const QString &descSuffix)
     return settings;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// What a first start leaves: two entries per list, icons on.
+Settings defaultSettings()
 {
-    QApplication application(argc, argv);
-    QTemporaryDir dir;
-    SetIniDirectoryForTesting(dir.path());
+    removeIni();
+    Settings settings;
+    CheckSettings(settings, QStringLiteral("/"), QStringLiteral("/tmp"));
+    LoadSettings(settings);
+    return settings;
+}
 
-    Settings full = fullSettings(QString());
-    full.IconEffect = full.BoldEffect = full.ButtonEffect = full.BackgroundEffect = QStringLiteral("1");
-    // Two sets of 2 x 100 entries that differ in every description.
-    const Settings fullA = fullSettings(QStringLiteral(" a"));
-    const Settings fullB = fullSettings(QStringLiteral(" b"));
-    FormMenu form;
-    PopupMenu ctlPopupMenu;
+// A hundred folders and a hundred files, every effect on (as the perf
+// fixture quillbox-200-entries.ini).
+Settings fullSettings()
+{
+    Settings settings;
+    settings.IconEffect = settings.BoldEffect = settings.ButtonEffect = settings.BackgroundEffect =
+        QStringLiteral("1");
+    settings.BackgroundNumber = QStringLiteral("1");
+    for (int i = 0; i < EntrySlots; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        settings.FolderEntries[i] = {QStringLiteral("/tmp/folder-%1 with a longer name").arg(number),
+                                     QStringLiteral("Folder entry number %1").arg(i)};
+        settings.FileEntries[i] = {QStringLiteral("/tmp/file-%1 with a longer name").arg(number),
+                                   QStringLiteral("File entry number %1").arg(i)};
+    }
+    return settings;
+}
 
-    int counter = 0;
-    Settings loaded;
-    const Row rows[] = {
-        {"first start: repair + load (no file)", 20, removeIni, startUp},
-        {"start after a save: repair + load", 20, writeFileAfterSave, startUp},
-        {"later start: repair + load", 50, [] {}, startUp},
-        {"start, 10 MB of random bytes as the file", 3, writeRandomFile, startUp},
-        {"OK after a first start: save + load", 10,
-         [&loaded] {
-             removeIni();
-             startUp();
-             LoadSettings(loaded);
-         },
-         [&loaded] { pressOk(loaded); }},
-        {"OK, 2 x 100 entries, all changed: save + load", 10, [&] { pressOk(fullA); }, [&] { pressOk(fullB); }},
-        {"ReadIni of the last key", 2000, [] {}, [] { ReadFiles(QStringLiteral("File99Desc")); }},
-        {"WriteIni, value unchanged", 2000, [] {}, [] { WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1")); }},
-        {"WriteIni, value changed (atomic replace)", 200, [] {},
-         [&counter] { WriteMisc(QStringLiteral("IconEffect"), QString::number(++counter % 2)); }},
-        {"menu build, 2 x 100 entries, all effects", 200, [] {},
-         [&] { BuildPopupMenu(ctlPopupMenu, form, full); }},
-    };
+// One opening as a click makes it: rebuild, pop up until the menu is on
+// the screen, and close again.
+void openAndClose(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &settings)
+{
+    BuildPopupMenu(ctlPopupMenu, form, settings);
+    form.mnuMainMenu->popup(QPoint(100, 100));
+    (void)QTest::qWaitForWindowExposed(form.mnuMainMenu);
+    form.mnuMainMenu->hide();
+    QCoreApplication::processEvents();
+}
 
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void printTimes(const QList<Row> &rows)
+{
     std::printf("%-48s %8s %12s\n", "operation", "runs", "ms per run");
     for (const Row &row : rows) {
         qint64 total = 0;
@@ -135,5 +153,68 @@ int main(int argc, char *argv[])
         }
         std::printf("%-48s %8d %12.3f\n", row.what, row.repetitions, total / 1e6 / row.repetitions);
     }
+}
+
+// Resident memory after 10 and after 1,000 openings of the menu.
+void printGrowth(const char *what, const Settings &settings)
+{
+    FormMenu form;
+    PopupMenu ctlPopupMenu;
+    for (int i = 0; i < 10; ++i)
+        openAndClose(ctlPopupMenu, form, settings);
+    const long after10 = residentKiB();
+    for (int i = 10; i < 1000; ++i)
+        openAndClose(ctlPopupMenu, form, settings);
+    const long after1000 = residentKiB();
+    std::printf("%-32s %10ld %12ld %14.2f\n", what, after10, after1000, (after1000 - after10) / 990.0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QTemporaryDir dir;
+    SetIniDirectoryForTesting(dir.path());
+
+    const Settings defaults = defaultSettings();
+    const Settings full = fullSettings();
+    FormMenu form;
+    PopupMenu ctlPopupMenu;
+
+    // Two sets of 2 x 100 entries that differ in every description.
+    const Settings changedA = changedSettings(QStringLiteral(" a"));
+    const Settings changedB = changedSettings(QStringLiteral(" b"));
+    Settings loaded;
+    int counter = 0;
+    printTimes({
+        {"first start: repair + load (no file)", 20, removeIni, startUp},
+        {"start after a save: repair + load", 20, writeFileAfterSave, startUp},
+        {"later start: repair + load", 50, [] {}, startUp},
+        {"start, 10 MB of random bytes as the file", 3, writeRandomFile, startUp},
+        {"OK after a first start: save + load", 10,
+         [&loaded] {
+             removeIni();
+             startUp();
+             LoadSettings(loaded);
+         },
+         [&loaded] { pressOk(loaded); }},
+        {"OK, 2 x 100 entries, all changed: save + load", 10, [&] { pressOk(changedA); }, [&] { pressOk(changedB); }},
+        {"ReadIni of the last key", 2000, [] {}, [] { ReadFiles(QStringLiteral("File99Desc")); }},
+        {"WriteIni, value unchanged", 2000, [] {}, [] { WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1")); }},
+        {"WriteIni, value changed (atomic replace)", 200, [] {},
+         [&counter] { WriteMisc(QStringLiteral("IconEffect"), QString::number(++counter % 2)); }},
+        {"menu build, default entries", 2000, [] {}, [&] { BuildPopupMenu(ctlPopupMenu, form, defaults); }},
+        {"menu build, 2 x 100 entries, all effects", 500, [] {}, [&] { BuildPopupMenu(ctlPopupMenu, form, full); }},
+        {"menu build + open + close, default entries", 200, [] {},
+         [&] { openAndClose(ctlPopupMenu, form, defaults); }},
+        {"menu build + open + close, 200 entries, effects", 200, [] {},
+         [&] { openAndClose(ctlPopupMenu, form, full); }},
+    });
+
+    std::printf("\n%-32s %10s %12s %14s\n", "resident memory over openings", "KiB at 10", "KiB at 1000",
+                "KiB/opening");
+    printGrowth("default entries", defaults);
+    printGrowth("200 entries, all effects", full);
     return 0;
 }

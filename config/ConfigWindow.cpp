@@ -258,6 +258,11 @@ OptionCheckBox *ConfigWindow::optionBox(QString Settings::*option) const
 void ConfigWindow::LoadSettings()
 {
     ::LoadSettings(m_settings);
+    ShowSettings();
+}
+
+void ConfigWindow::ShowSettings()
+{
     for (int i = 0; i < OnOffOptionCount; ++i)
         showOption(m_optionBoxes[i], m_settings.*Options[i].field);
     m_optBackgrd->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);

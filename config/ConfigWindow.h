@@ -31,6 +31,10 @@ public:
     // is chosen, no list item selected, and the window is not shown.
     void LoadSettings();
 
+    // Fills the controls from Settings as they stand, as LoadSettings does
+    // after reading: for a window made after the settings were loaded.
+    void ShowSettings();
+
     // Opens the window modally on its first tab, showing what the last
     // LoadSettings put into it; returns when OK or Cancel has hidden it.
     void ShowConfiguration();

@@ -2,34 +2,49 @@
 
 #include "menu/FormMenu.h"
 #include "menu/PopupMenuStyle.h"
+#include "platform/ByteText.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSet>
 
 #include <algorithm>
 
 namespace {
 
 // Entry captions are the user's descriptions, shown as typed: an "&" is no
-// mnemonic, and a tab no shortcut column.
-QString shownAsTyped(QString caption)
+// mnemonic, a tab no shortcut column, and bytes that are not UTF-8 show as
+// the characters they stand for.
+QString shownAsTyped(const QString &caption)
 {
-    return caption.replace(QLatin1Char('&'), QLatin1String("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return ByteText::readable(caption)
+        .replace(QLatin1Char('&'), QLatin1String("&&"))
+        .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
-void setBold(QAction *action, bool bold)
+QFont fontOfWeight(bool bold)
 {
-    QFont font = action->font();
+    QFont font;
     font.setBold(bold);
-    action->setFont(font);
+    return font;
+}
+
+// Setting an equal icon would still make the menu measure itself again.
+void setIcon(QAction *action, const QIcon &icon)
+{
+    if (action->icon().cacheKey() != icon.cacheKey())
+        action->setIcon(icon);
 }
 
 } // namespace
 
 PopupMenu::PopupMenu(QObject *parent)
     : QObject(parent)
+    , m_regularFont(fontOfWeight(false))
+    , m_boldFont(fontOfWeight(true))
     , m_style(std::make_unique<PopupMenuStyle>())
 {
 }
@@ -51,12 +66,19 @@ PopupMenu::~PopupMenu()
 
 void PopupMenu::AttachForm(FormMenu &form)
 {
-    std::erase_if(m_items, [](const Item &item) { return !item.action; });
+    std::erase_if(m_items, [this](const Item &item) {
+        if (item.action)
+            return false;
+        m_keys.remove(item.key);
+        return true;
+    });
     attachAction(form.mnuMainMenu->menuAction(), nullptr, true);
 }
 
 void PopupMenu::attachAction(QAction *action, QAction *parent, bool topMenu)
 {
+    if (m_spares.contains(action))
+        return;
     const int index = indexOfAction(action);
     if (index < 0) {
         Item item;
@@ -64,11 +86,8 @@ void PopupMenu::attachAction(QAction *action, QAction *parent, bool topMenu)
         item.action = action;
         item.parent = parent;
         m_items.push_back(item);
-        connect(action, &QAction::triggered, this, [this, action] {
-            const int itemNumber = indexOfAction(action);
-            if (itemNumber >= 0)
-                emit ItemClick(itemNumber);
-        });
+        m_keys.insert(item.key);
+        connectTrigger(action);
     } else if (m_items[index].added) {
         return;
     }
@@ -77,8 +96,8 @@ void PopupMenu::attachAction(QAction *action, QAction *parent, bool topMenu)
     item.caption = action->isSeparator() ? QStringLiteral("-") : action->text();
     item.iconIndex = NoIcon;
     item.bold = false;
-    action->setIcon(QIcon());
-    setBold(action, false);
+    setIcon(action, QIcon());
+    applyBold(item);
     const QMenu *ownSubmenu = item.ownSubmenu; // item may move while children are added
 
     if (QMenu *menu = action->menu()) {
@@ -90,18 +109,33 @@ void PopupMenu::attachAction(QAction *action, QAction *parent, bool topMenu)
     }
 }
 
+void PopupMenu::connectTrigger(QAction *action)
+{
+    connect(action, &QAction::triggered, this, [this, action] {
+        const int itemNumber = indexOfAction(action);
+        if (itemNumber >= 0)
+            emit ItemClick(itemNumber);
+    });
+}
+
 void PopupMenu::attachMenu(QMenu *menu, bool topMenu)
 {
-    menu->setStyle(m_style.get());
-    menu->installEventFilter(this);
-    if (!m_menus.contains(menu))
+    // Attached again before every showing: setting the same style again
+    // would still polish the menu anew.
+    if (!m_menus.contains(menu)) {
+        menu->setStyle(m_style.get());
+        menu->installEventFilter(this);
         m_menus.append(menu);
+    }
     if (topMenu && !m_topMenus.contains(menu))
         m_topMenus.append(menu);
 }
 
 void PopupMenu::Icons(const QList<QIcon> &icons)
 {
+    const auto sameIcon = [](const QIcon &a, const QIcon &b) { return a.cacheKey() == b.cacheKey(); };
+    if (std::equal(icons.begin(), icons.end(), m_icons.begin(), m_icons.end(), sameIcon))
+        return;
     m_icons = icons;
     for (const Item &item : m_items)
         applyIcon(item);
@@ -112,51 +146,98 @@ void PopupMenu::ClearChildren(const QString &key)
     Item *head = find(key);
     if (!head)
         return;
-
-    // Children first, then their children, in list order.
-    std::vector<QAction *> doomed;
-    const auto isDoomedParent = [&](const Item &item) {
-        return item.parent == head->action || std::find(doomed.begin(), doomed.end(), item.parent) != doomed.end();
-    };
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const Item &item : m_items) {
-            if (item.added && std::find(doomed.begin(), doomed.end(), item.action) == doomed.end()
-                && isDoomedParent(item)) {
-                doomed.push_back(item.action);
-                grew = true;
-            }
-        }
-    }
     QAction *headAction = head->action;
     QMenu *headSubmenu = head->ownSubmenu;
-    removeItems(doomed);
+    QMenu *childMenu = headAction ? headAction->menu() : nullptr;
+
+    // Children are always added after their parents, so one pass in list
+    // order finds the children, their children, and so on.
+    QSet<const QAction *> doomedParents{headAction};
+    std::vector<Item> doomed;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        Item &item = m_items[i];
+        if (item.added && doomedParents.contains(item.parent)) {
+            doomedParents.insert(item.action);
+            m_keys.remove(item.key);
+            doomed.push_back(std::move(item));
+        } else {
+            if (kept != i)
+                m_items[kept] = std::move(item);
+            ++kept;
+        }
+    }
+    m_items.resize(kept);
+    for (Item &item : doomed)
+        retire(item, headAction);
+
+    if (childMenu) {
+        QList<QAction *> &spares = m_spareOrder[childMenu];
+        spares.clear();
+        const QList<QAction *> actions = childMenu->actions();
+        for (QAction *action : actions) {
+            if (m_spares.contains(action))
+                spares.append(action);
+        }
+    }
 
     // Without children the head is a plain item; its submenu waits for the
     // next ones.
-    if (headSubmenu && headSubmenu->actions().isEmpty() && headAction)
+    if (headSubmenu && headAction && !hasShownActions(headSubmenu))
         headAction->setMenu(static_cast<QMenu *>(nullptr));
 }
 
-void PopupMenu::removeItems(const std::vector<QAction *> &actions)
+void PopupMenu::retire(Item &item, const QAction *head)
 {
-    for (QAction *action : actions) {
-        const int index = indexOfAction(action);
-        if (index < 0)
-            continue;
-        if (QMenu *submenu = m_items[index].ownSubmenu) {
-            m_menus.removeAll(submenu);
-            submenu->deleteLater();
-        }
-        m_items.erase(m_items.begin() + index);
-        delete action;
+    if (item.ownSubmenu) {
+        m_menus.removeAll(item.ownSubmenu);
+        const QList<QAction *> spares = m_spareOrder.take(item.ownSubmenu);
+        for (const QAction *spare : spares)
+            m_spares.remove(spare);
+        item.ownSubmenu->deleteLater();
     }
+    if (!item.action)
+        return;
+    // The head's own entries are rebuilt on every showing: their actions are
+    // hidden and kept for the next entries rather than made anew each time.
+    if (item.parent == head && !item.ownSubmenu) {
+        item.action->setVisible(false);
+        item.action->setObjectName(QString());
+        m_spares.insert(item.action);
+    } else {
+        delete item.action;
+    }
+}
+
+bool PopupMenu::hasShownActions(const QMenu *menu) const
+{
+    const QList<QAction *> actions = menu->actions();
+    return std::any_of(actions.begin(), actions.end(),
+                       [this](const QAction *action) { return !m_spares.contains(action); });
+}
+
+QAction *PopupMenu::takeSpare(const QMenu *menu)
+{
+    // In the menu's own order, so that the reused actions show their items
+    // in the order they were added.
+    const auto spares = m_spareOrder.find(menu);
+    if (spares == m_spareOrder.end() || spares->isEmpty())
+        return nullptr;
+    QAction *spare = spares->takeFirst();
+    m_spares.remove(spare);
+    return spare;
 }
 
 int PopupMenu::IndexOfKey(const QString &key) const
 {
-    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const Item &item) { return item.key == key; });
-    return found == m_items.end() ? -1 : int(found - m_items.begin());
+    if (!m_keys.contains(key))
+        return -1;
+    // Newest first: the builder asks for an item just after adding it.
+    for (int i = ItemCount() - 1; i >= 0; --i) {
+        if (m_items[i].key == key)
+            return i;
+    }
+    return -1;
 }
 
 QString PopupMenu::KeyOfIndex(int itemNumber) const
@@ -184,8 +265,7 @@ void PopupMenu::ItemBold(const QString &key, bool bold)
     if (!item)
         return;
     item->bold = bold;
-    if (item->action)
-        setBold(item->action, bold);
+    applyBold(*item);
 }
 
 bool PopupMenu::ItemBold(const QString &key) const
@@ -197,19 +277,21 @@ bool PopupMenu::ItemBold(const QString &key) const
 int PopupMenu::AddChild(const QString &caption, const QString &key, const QString &tag, int value, int parentIndex,
                         int iconIndex)
 {
-    if (parentIndex < 0 || parentIndex >= ItemCount() || !m_items[parentIndex].action || IndexOfKey(key) >= 0)
+    if (parentIndex < 0 || parentIndex >= ItemCount() || !m_items[parentIndex].action || m_keys.contains(key))
         return -1;
 
     Item &parent = m_items[parentIndex];
     QMenu *submenu = submenuFor(parent);
-    auto *action = new QAction(shownAsTyped(caption), submenu);
+    QAction *action = takeSpare(submenu);
+    if (action) {
+        action->setText(shownAsTyped(caption));
+        action->setVisible(true);
+    } else {
+        action = new QAction(shownAsTyped(caption), submenu);
+        submenu->addAction(action);
+        connectTrigger(action);
+    }
     action->setObjectName(key);
-    submenu->addAction(action);
-    connect(action, &QAction::triggered, this, [this, action] {
-        const int itemNumber = indexOfAction(action);
-        if (itemNumber >= 0)
-            emit ItemClick(itemNumber);
-    });
 
     Item item;
     item.key = key;
@@ -221,7 +303,9 @@ int PopupMenu::AddChild(const QString &caption, const QString &key, const QStrin
     item.parent = parent.action;
     item.added = true;
     m_items.push_back(item);
+    m_keys.insert(key);
     applyIcon(item);
+    applyBold(item);
     return ItemCount() - 1;
 }
 
@@ -281,10 +365,27 @@ bool PopupMenu::eventFilter(QObject *watched, QEvent *event)
         return m_openingClick.ignorePress(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
     case QEvent::MouseButtonRelease:
         return m_openingClick.ignoreRelease();
+    case QEvent::Hide:
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            forgetScrolling(menu);
+        break;
     default:
         break;
     }
     return false;
+}
+
+void PopupMenu::forgetScrolling(QMenu *menu)
+{
+    // QMenu keeps a closed menu's scroll position and places the next
+    // opening of a submenu by it: scrolled to its end, the submenu would
+    // open below the screen with no height at all. Turning scrolling off
+    // and on again gives it a fresh scroller.
+    QEvent styleChange(QEvent::StyleChange);
+    m_style->setScrollable(false);
+    QCoreApplication::sendEvent(menu, &styleChange);
+    m_style->setScrollable(true);
+    QCoreApplication::sendEvent(menu, &styleChange);
 }
 
 PopupMenu::Item *PopupMenu::find(const QString &key)
@@ -311,7 +412,13 @@ void PopupMenu::applyIcon(const Item &item) const
     if (!item.action)
         return;
     const bool known = item.iconIndex >= 0 && item.iconIndex < m_icons.size();
-    item.action->setIcon(known ? m_icons[item.iconIndex] : QIcon());
+    setIcon(item.action, known ? m_icons[item.iconIndex] : QIcon());
+}
+
+void PopupMenu::applyBold(const Item &item) const
+{
+    if (item.action)
+        item.action->setFont(item.bold ? m_boldFont : m_regularFont);
 }
 
 void PopupMenu::repaintMenus()

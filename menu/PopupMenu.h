@@ -2,11 +2,14 @@
 
 #include "menu/OpeningClickGuard.h"
 
+#include <QFont>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -100,12 +103,24 @@ private:
     int indexOfAction(const QAction *action) const;
     void attachAction(QAction *action, QAction *parent, bool topMenu);
     void attachMenu(QMenu *menu, bool topMenu);
+    void connectTrigger(QAction *action);
     QMenu *submenuFor(Item &parent);
-    void removeItems(const std::vector<QAction *> &actions);
+    void retire(Item &item, const QAction *head);
+    bool hasShownActions(const QMenu *menu) const;
+    QAction *takeSpare(const QMenu *menu);
     void applyIcon(const Item &item) const;
+    void applyBold(const Item &item) const;
     void repaintMenus();
+    void forgetScrolling(QMenu *menu);
 
     std::vector<Item> m_items;
+    QSet<QString> m_keys; // of m_items
+    // Hidden actions of removed entries, kept to show later entries; per
+    // menu in the menu's order.
+    QSet<const QAction *> m_spares;
+    QHash<const QMenu *, QList<QAction *>> m_spareOrder;
+    const QFont m_regularFont;
+    const QFont m_boldFont;
     QList<QIcon> m_icons;
     QPixmap m_background;
     int m_selectionStyle = 0;

@@ -159,7 +159,9 @@ void PopupMenuStyle::drawControl(ControlElement element, const QStyleOption *opt
 
     if (showsIcons(*item) && !item->icon.isNull()) {
         const QRect column(r.left() + SidePadding, r.top(), IconColumn, r.height());
-        item->icon.paint(painter, column, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+        QRect icon(0, 0, IconSize, IconSize);
+        icon.moveCenter(column.center());
+        item->icon.paint(painter, icon, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
     }
 
     const QColor textColor = item->palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
@@ -218,4 +220,13 @@ int PopupMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, 
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+}
+
+int PopupMenuStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                              QStyleHintReturn *returnData) const
+{
+    // Scrolling also gives Home and End in QMenu: the first and last item.
+    if (hint == SH_Menu_Scrollable)
+        return m_scrollable ? 1 : 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

@@ -6,7 +6,9 @@
 // Draws the popup menu's items the way the menu's display options ask: an
 // icon column, bold captions (the items' own fonts), a tiled background
 // picture under the items, and either the ordinary highlight or a raised
-// button around the active item. Everything else is the desktop's style.
+// button around the active item. A menu taller than the screen is one
+// column that scrolls, as the desktop's own menus do, rather than columns
+// that run off the screen. Everything else is the desktop's style.
 class PopupMenuStyle final : public QProxyStyle
 {
 public:
@@ -14,6 +16,7 @@ public:
 
     void setBackground(const QPixmap &picture) { m_background = picture; }
     void setSelection(Selection selection) { m_selection = selection; }
+    void setScrollable(bool scrollable) { m_scrollable = scrollable; }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
@@ -23,6 +26,8 @@ public:
                            const QWidget *widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
 
 private:
     void drawPanel(const QStyleOption *option, QPainter *painter) const;
@@ -30,4 +35,5 @@ private:
 
     QPixmap m_background;
     Selection m_selection = OrdinaryHighlight;
+    bool m_scrollable = true;
 };

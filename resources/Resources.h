@@ -3,7 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The program's pictures, compiled into the executable.
+// The program's pictures, compiled into the executable. Each is read on
+// first use, at the size it is shown at, and shared from then on.
 
 // The program icon: window icon and tray icon, sharp at every size.
 QIcon ProgramIcon();

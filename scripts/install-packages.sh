@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
   xvfb xauth xdotool trayer x11-utils imagemagick desktop-file-utils
   dbus dbus-x11 haskell-status-notifier-item-utils libglib2.0-bin
+  xdg-utils file
 )
 
 missing=()

@@ -1,18 +1,18 @@
 #include "platform/CommandLine.h"
 #include "platform/PlatformRunner.h"
+#include "platform/ProgramStart.h"
 #include "platform/ScreenSaverProgram.h"
 
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
+const QString Opener = QStringLiteral("xdg-open");
+
 // Carries the classic command lines out on a freedesktop.org desktop. The
-// target is always handed on as one argument, unchanged, and never through a
-// shell. Window show states have no counterpart that a launcher can impose
-// on another program here, so they are not used.
+// target is always handed on as one argument, with its exact bytes, and
+// never through a shell. Window show states have no counterpart that a
+// launcher can impose on another program here, so they are not used.
 class LinuxRunner final : public Runner
 {
 public:
@@ -37,7 +37,9 @@ public:
 private:
     static void open(const QString &target)
     {
-        QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+        const QString opener = FindProgramOnPath(Opener);
+        if (!opener.isEmpty())
+            StartProgram(opener, {notAnOption(target)});
     }
 
     static void openOrStart(const QString &target)
@@ -55,8 +57,16 @@ private:
             IsScreenSaverProgram(program) ? QStringList{ScreenSaverArgument()} : QStringList{};
         // An executable bit alone does not make a program (files on FAT
         // drives all carry it): what cannot be started is opened instead.
-        if (!QProcess::startDetached(program, arguments))
+        if (!StartProgram(notAnOption(program), arguments))
             open(target);
+    }
+
+    // A relative path that begins with "-" would be read as an option by
+    // the opener or by the program given it ("-Notes" makes xdg-open stop);
+    // "./-Notes" is the same file and no option.
+    static QString notAnOption(const QString &target)
+    {
+        return target.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + target : target;
     }
 
     // "http://...", "mailto:...": a scheme of at least two characters.
@@ -71,9 +81,8 @@ private:
     static QString executable(const QString &target)
     {
         if (!target.contains(QLatin1Char('/')))
-            return QStandardPaths::findExecutable(target);
-        const QFileInfo file(target);
-        return file.isFile() && file.isExecutable() ? target : QString();
+            return FindProgramOnPath(target);
+        return IsProgramFile(target) ? target : QString();
     }
 };
 

@@ -1,7 +1,8 @@
 #include "platform/ScreenSaverProgram.h"
 
+#include "platform/ProgramStart.h"
+
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -11,7 +12,7 @@ const QString saverName = QStringLiteral("xdg-screensaver");
 
 QString ScreenSaverProgram()
 {
-    return QStandardPaths::findExecutable(saverName);
+    return FindProgramOnPath(saverName);
 }
 
 bool IsScreenSaverProgram(const QString &path)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -28,6 +29,13 @@ QuillboxRun::QuillboxRun(Desktop &desktop)
     QFile::copy(binary, m_dir.filePath(QStringLiteral("quillbox")));
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
     QDir(m_dir.path()).mkpath(QStringLiteral("calls"));
+    // The system's programs that the stand-ins and the tests' own programs
+    // use, and no others: the system's xdg-open and xdg-screensaver must not
+    // be found.
+    QDir(m_dir.path()).mkpath(QStringLiteral("tools"));
+    for (const char *tool : {"basename", "dirname", "mktemp", "mv", "rm", "touch"})
+        QFile::link(QStandardPaths::findExecutable(QLatin1String(tool)),
+                    m_dir.filePath(QStringLiteral("tools/") + QLatin1String(tool)));
     for (const QString &name : {QStringLiteral("xdg-open"), QStringLiteral("xdg-screensaver")}) {
         QFile script(m_dir.filePath(QStringLiteral("bin/") + name));
         if (script.open(QIODevice::WriteOnly))
@@ -96,9 +104,10 @@ void QuillboxRun::startProgram(QProcess &process, const QString &program, const 
                                const std::function<void(QProcessEnvironment &)> &adjust) const
 {
     QProcessEnvironment environment = m_desktop.environment();
-    // Only our stand-ins and the system's own programs: no other
+    // Only our stand-ins and the tools they use: no other xdg-open or
     // xdg-screensaver may be found.
-    environment.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':')
+                                                   + m_dir.filePath(QStringLiteral("tools")));
     environment.insert(QStringLiteral("QUILLBOX_CALLS"), m_dir.filePath(QStringLiteral("calls")));
     environment.insert(QStringLiteral("QUILLBOX_MESSAGE_LOG"), m_dir.filePath(QStringLiteral("messages.log")));
     // Never the autostart entry of the user who runs the tests.

@@ -25,12 +25,23 @@ inline Settings MenuSettings(const QList<EntryInSlot> &folders = {}, const QList
     return settings;
 }
 
+// The items a menu shows, in order (hidden actions show nothing).
+inline QList<QAction *> ShownItems(const QMenu *menu)
+{
+    QList<QAction *> shown;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->isVisible())
+            shown.append(action);
+    }
+    return shown;
+}
+
 // The texts of a menu's items as QMenu shows them, separators as "-".
 inline QStringList ShownTexts(const QMenu *menu)
 {
     QStringList texts;
-    const QList<QAction *> actions = menu->actions();
-    for (const QAction *action : actions)
+    for (const QAction *action : ShownItems(menu))
         texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts;
 }
@@ -38,8 +49,7 @@ inline QStringList ShownTexts(const QMenu *menu)
 inline QStringList ObjectNames(const QMenu *menu)
 {
     QStringList names;
-    const QList<QAction *> actions = menu->actions();
-    for (const QAction *action : actions)
+    for (const QAction *action : ShownItems(menu))
         names.append(action->objectName());
     return names;
 }

@@ -1,12 +1,17 @@
 #include "PathOverride.h"
 
 #include "menu/ScreenSaver.h"
+#include "platform/ByteText.h"
 #include "platform/CommandLine.h"
 #include "platform/Runner.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The desktop's own runner, watched through stand-ins for xdg-open, the
 // screen saver and a user's program placed first on PATH. Each records its
@@ -15,9 +20,30 @@ namespace {
 
 const QByteArray EndMark = "--end--";
 
-QByteArray recorderScript(const QByteArray &name)
+// Records the arguments; a program started by path records how it was
+// called ($0) first.
+QByteArray recorderScript(const QByteArray &name, bool withPath = false)
 {
-    return "#!/bin/sh\nprintf '%s\\0' \"$@\" " + EndMark + " > \"$QUILLBOX_RECORD_DIR/" + name + ".args\"\n";
+    return "#!/bin/sh\nprintf '%s\\0' " + QByteArray(withPath ? "\"$0\" " : "") + "\"$@\" " + EndMark
+        + " > \"$QUILLBOX_RECORD_DIR/" + name + ".args\"\n";
+}
+
+// Records its process number, its session and whether the file descriptor
+// QUILLBOX_PROBE_FD is open in it, one per line.
+const QByteArray ProbeScript = "#!/bin/sh\n"
+                               "{ echo $$; cut -d' ' -f6 /proc/$$/stat;\n"
+                               "  if [ -e /proc/$$/fd/$QUILLBOX_PROBE_FD ]; then echo open; else echo closed; fi\n"
+                               "} > \"$QUILLBOX_RECORD_DIR/probe.tmp\"\n"
+                               "mv \"$QUILLBOX_RECORD_DIR/probe.tmp\" \"$QUILLBOX_RECORD_DIR/probe.out\"\n";
+
+// Writes a file under a name of any bytes, which QFile cannot spell.
+bool WriteBytesNamedScript(const QByteArray &path, const QByteArray &text)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace
@@ -36,6 +62,7 @@ private slots:
     void targetReachesTheOpenerWhole();
     void programsAreStarted_data();
     void programsAreStarted();
+    void startedProgramRunsOnItsOwn();
     void screenSaverIsActivated();
     void urlsOpenWithTheirHandler();
     void executableBitAloneMakesNoProgram();
@@ -60,7 +87,15 @@ void TestLinuxRunner::initTestCase()
     m_path = std::make_unique<PathOverride>(m_bin.path(), PathOverride::Prepend);
 
     QVERIFY(QDir(m_places.path()).mkpath(QStringLiteral("dir $(x) ü")));
-    QVERIFY(WriteScript(m_places.filePath(QStringLiteral("dir $(x) ü/my prog.sh")), recorderScript("program")));
+    QVERIFY(WriteScript(m_places.filePath(QStringLiteral("dir $(x) ü/my prog.sh")), recorderScript("program", true)));
+    QVERIFY(QDir(m_places.path()).mkpath(QStringLiteral("-tools")));
+    QVERIFY(WriteScript(m_places.filePath(QStringLiteral("-tools/run.sh")), recorderScript("program", true)));
+    const QByteArray latin1Folder = QFile::encodeName(m_places.path()) + "/caf\xE9";
+    QVERIFY(::mkdir(latin1Folder.constData(), 0700) == 0);
+    QVERIFY(WriteBytesNamedScript(latin1Folder + "/r\xE9sum\xE9.sh", recorderScript("program", true)));
+    QVERIFY(WriteScript(m_places.filePath(QStringLiteral("probe.sh")), ProbeScript));
+    // Relative paths are taken from the folder the program runs in.
+    QVERIFY(QDir::setCurrent(m_places.path()));
     QVERIFY(WriteScript(m_places.filePath(QStringLiteral("marked.txt")), "no program despite its executable bit\n"));
     QFile notes(m_places.filePath(QStringLiteral("notes.txt")));
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("a document\n") > 0);
@@ -90,7 +125,7 @@ QStringList TestLinuxRunner::recorded(const QString &name)
     bytes.chop(EndMark.size() + 1);
     QStringList arguments;
     for (const QByteArray &argument : bytes.split('\0'))
-        arguments.append(QString::fromUtf8(argument));
+        arguments.append(ByteText::decode(argument));
     arguments.removeLast(); // after the last argument's NUL
     return arguments;
 }
@@ -129,6 +164,7 @@ void TestLinuxRunner::targetReachesTheOpenerWhole_data()
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("opened"); // "" when the target itself
 
     const QString folder = QStringLiteral("explorer.exe /n,/e,\"");
     const QString quote = QStringLiteral("\"");
@@ -141,14 +177,19 @@ void TestLinuxRunner::targetReachesTheOpenerWhole_data()
         QStringLiteral("%T/`touch %T/pwned`"),
         QStringLiteral("%T/Ünïcödé ☃ 日本"),
         QStringLiteral("%T/back\\slash & *.txt | >x"),
-        QStringLiteral("-starts-with-a-dash"),
+        ByteText::decode("%T/Latin-1 caf\xE9 \x80 \xFF"),
     };
     for (const QString &target : targets) {
-        QTest::addRow("folder %s", qPrintable(target)) << folder << quote << target;
-        QTest::addRow("file %s", qPrintable(target)) << file << QString() << target;
+        QTest::addRow("folder %s", qPrintable(target)) << folder << quote << target << QString();
+        QTest::addRow("file %s", qPrintable(target)) << file << QString() << target << QString();
     }
-    QTest::newRow("existing document") << file << QString() << QStringLiteral("%T/notes.txt");
-    QTest::newRow("url") << file << QString() << QStringLiteral("https://example.org/a b?q=1&r=$(x)");
+    // A relative path that begins with a dash could pass for an option.
+    for (const QString &dashed : {QStringLiteral("-Notes"), QStringLiteral("--help"), QStringLiteral("-")}) {
+        QTest::addRow("folder %s", qPrintable(dashed)) << folder << quote << dashed << QStringLiteral("./") + dashed;
+        QTest::addRow("file %s", qPrintable(dashed)) << file << QString() << dashed << QStringLiteral("./") + dashed;
+    }
+    QTest::newRow("existing document") << file << QString() << QStringLiteral("%T/notes.txt") << QString();
+    QTest::newRow("url") << file << QString() << QStringLiteral("https://example.org/a b?q=1&r=$(x)") << QString();
 }
 
 void TestLinuxRunner::targetReachesTheOpenerWhole()
@@ -156,10 +197,11 @@ void TestLinuxRunner::targetReachesTheOpenerWhole()
     QFETCH(QString, prefix);
     QFETCH(QString, suffix);
     QFETCH(QString, target);
+    QFETCH(QString, opened);
     target = expand(target);
 
     CurrentRunner().startCommandLine(prefix + target + suffix, Runner::Maximized);
-    QCOMPARE(recorded(QStringLiteral("xdg-open")), QStringList{target});
+    QCOMPARE(recorded(QStringLiteral("xdg-open")), QStringList{opened.isEmpty() ? target : opened});
     QVERIFY(!QFile::exists(m_places.filePath(QStringLiteral("pwned"))));
 }
 
@@ -167,18 +209,52 @@ void TestLinuxRunner::programsAreStarted_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("recorder");
-    QTest::newRow("path to an executable") << QStringLiteral("%T/dir $(x) ü/my prog.sh") << QStringLiteral("program");
-    QTest::newRow("bare name on PATH") << QStringLiteral("quillbox-tool") << QStringLiteral("quillbox-tool");
+    QTest::addColumn<QStringList>("call"); // $0 and the arguments, for a program started by path
+    QTest::newRow("path to an executable") << QStringLiteral("%T/dir $(x) ü/my prog.sh") << QStringLiteral("program")
+                                           << QStringList{QStringLiteral("%T/dir $(x) ü/my prog.sh")};
+    QTest::newRow("path of bytes that are not UTF-8")
+        << ByteText::decode("%T/caf\xE9/r\xE9sum\xE9.sh") << QStringLiteral("program")
+        << QStringList{ByteText::decode("%T/caf\xE9/r\xE9sum\xE9.sh")};
+    QTest::newRow("relative path beginning with a dash")
+        << QStringLiteral("-tools/run.sh") << QStringLiteral("program") << QStringList{QStringLiteral("./-tools/run.sh")};
+    QTest::newRow("bare name on PATH") << QStringLiteral("quillbox-tool") << QStringLiteral("quillbox-tool")
+                                       << QStringList();
 }
 
 void TestLinuxRunner::programsAreStarted()
 {
     QFETCH(QString, target);
     QFETCH(QString, recorder);
+    QFETCH(QStringList, call);
 
     CurrentRunner().startCommandLine(QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ") + expand(target),
                                      Runner::Maximized);
-    QCOMPARE(recorded(recorder), QStringList());
+    for (QString &word : call)
+        word = expand(word);
+    QCOMPARE(recorded(recorder), call);
+}
+
+// A started program outlives nothing of ours: it has a session of its own,
+// none of our open files, and once it ends it is gone, not a zombie.
+void TestLinuxRunner::startedProgramRunsOnItsOwn()
+{
+    const int ours = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
+    QVERIFY(ours > STDERR_FILENO);
+    qputenv("QUILLBOX_PROBE_FD", QByteArray::number(ours));
+    CurrentRunner().startCommandLine(
+        QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ") + m_places.filePath(QStringLiteral("probe.sh")),
+        Runner::Maximized);
+
+    QFile out(m_record.filePath(QStringLiteral("probe.out")));
+    QTRY_VERIFY_WITH_TIMEOUT(out.exists(), 20000);
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = out.readAll().split('\n');
+    ::close(ours);
+    QCOMPARE(lines.size(), 4);
+    const QByteArray pid = lines[0];
+    QCOMPARE(lines[1], pid); // it leads its own session
+    QCOMPARE(lines[2], QByteArray("closed"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)), 20000);
 }
 
 void TestLinuxRunner::screenSaverIsActivated()

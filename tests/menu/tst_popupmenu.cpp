@@ -7,6 +7,7 @@
 #include "menu/PopupMenu.h"
 #include "menu/ShowPopupMenu.h"
 #include "menu/TrayMenu.h"
+#include "platform/ByteText.h"
 #include "resources/Resources.h"
 
 #include <QCursor>
@@ -181,6 +182,12 @@ void TestPopupMenu::entriesUnderTheirHeads_data()
         << QStringList{QStringLiteral("mnuFolder(0)")} << QStringList{QStringLiteral("Tom && Jerry")}
         << QStringList{QStringLiteral("mnuFile(0)"), QStringLiteral("mnuFile(1)")}
         << QStringList{QStringLiteral("Ünïcödé ☃ &&&&"), QStringLiteral("tab here")};
+    // A description written in an 8-bit code page keeps its bytes in the
+    // item and shows the characters they stand for.
+    QTest::newRow("bytes that are not UTF-8 shown as Windows-1252")
+        << QList<EntryInSlot>{{0, ByteText::decode("/caf\xE9"), ByteText::decode("Caf\xE9 \x80 & \x93Notes\x94")}}
+        << QList<EntryInSlot>{} << QStringList{QStringLiteral("mnuFolder(0)")}
+        << QStringList{QStringLiteral("Café € && “Notes”")} << QStringList{} << QStringList{};
 }
 
 void TestPopupMenu::entriesUnderTheirHeads()
@@ -263,6 +270,26 @@ void TestPopupMenu::secondShowingShowsEachEntryOnce()
     QCOMPARE(ObjectNames(headMenu(form, QStringLiteral("mnuMainFolder"))), QStringList{QStringLiteral("mnuFolder(1)")});
     QCOMPARE(ctl.ItemTag(QStringLiteral("mnuFolder(1)")), QStringLiteral("/moved"));
     QCOMPARE(ctl.IndexOfKey(QStringLiteral("mnuFolder(0)")), -1);
+
+    // Growing again, the entries stand in slot order, each once.
+    settings.FolderEntries[0] = {QStringLiteral("/z"), QStringLiteral("Z")};
+    settings.FolderEntries[5] = {QStringLiteral("/y"), QStringLiteral("Y")};
+    BuildPopupMenu(ctl, form, settings);
+    QMenu *folders = headMenu(form, QStringLiteral("mnuMainFolder"));
+    QCOMPARE(ObjectNames(folders),
+             (QStringList{QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFolder(1)"), QStringLiteral("mnuFolder(5)")}));
+    QCOMPARE(ShownTexts(folders), (QStringList{QStringLiteral("Z"), QStringLiteral("B"), QStringLiteral("Y")}));
+    QCOMPARE(folders->findChildren<QAction *>(QStringLiteral("mnuFolder(1)")).size(), 1);
+    QCOMPARE(ctl.ItemCount(), items + 1);
+
+    // Each shown item reports itself when chosen, and nothing else does.
+    QSignalSpy chosen(&ctl, &PopupMenu::ItemClick);
+    for (QAction *item : folders->actions())
+        item->trigger();
+    QStringList chosenKeys;
+    for (const QList<QVariant> &click : std::as_const(chosen))
+        chosenKeys.append(ctl.KeyOfIndex(click.at(0).toInt()));
+    QCOMPARE(chosenKeys, ObjectNames(folders));
 }
 
 void TestPopupMenu::emptyListLeavesAPlainHead()
