@@ -16,12 +16,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -419,6 +424,160 @@ private slots:
         }
     }
 
+    // Enter (Return or the keypad's) presses the push button that has the
+    // focus, as on every desktop; with the focus anywhere else it presses
+    // nothing, since no button is a default button.
+    void enterPressesOnlyTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("isButton");
+        QTest::addColumn<bool>("returnKey");
+        const struct
+        {
+            const char *window;
+            int tab;
+            const char *focus;
+            bool isButton;
+        } rows[] = {
+            {"frmMain", 0, "btnFolderAdd", true},  {"frmMain", 0, "btnFolderEdit", true},
+            {"frmMain", 0, "btnFolderDelete", true}, {"frmMain", 1, "btnFileAdd", true},
+            {"frmMain", 1, "btnFileEdit", true},   {"frmMain", 1, "btnFileDelete", true},
+            {"frmMain", 0, "btnOk", true},         {"frmMain", 2, "btnCancel", true},
+            {"frmMain", 0, "lstFolders", false},   {"frmMain", 1, "lstFiles", false},
+            {"frmMain", 0, "tabConfigure", false}, {"frmMain", 2, "chkSave", false},
+            {"frmMain", 2, "optBackgrd2", false},  {"frmDefine", 0, "btnBrowse", true},
+            {"frmDefine", 0, "btnOk", true},       {"frmDefine", 0, "btnCancel", true},
+            {"frmDefine", 0, "txtName", false},    {"frmDefine", 0, "txtDescription", false},
+        };
+        for (const auto &row : rows) {
+            for (const char *key : {"Return", "keypad Enter"}) {
+                QTest::addRow("%s %s, %s", row.window, row.focus, key)
+                    << QString::fromLatin1(row.window) << row.tab << QString::fromLatin1(row.focus) << row.isButton
+                    << (qstrcmp(key, "Return") == 0);
+            }
+        }
+    }
+
+    void enterPressesOnlyTheFocusedButton()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, tab);
+        QFETCH(QString, focus);
+        QFETCH(bool, isButton);
+        QFETCH(bool, returnKey);
+        ScriptedPresenter presenter;
+        ScriptedChooser chooser;
+        QWidget *w = windowNamed(window);
+        // The buttons of both windows, to see which ones a key pressed.
+        std::vector<std::unique_ptr<QSignalSpy>> clicks;
+        const QList<QPushButton *> buttons = m_window->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons)
+            clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+        const auto pressed = [&] {
+            QStringList names;
+            for (qsizetype i = 0; i < buttons.size(); ++i) {
+                if (!clicks[i]->isEmpty())
+                    names << buttons[i]->objectName();
+            }
+            return names;
+        };
+        QStringList pressedByKey;
+        bool keyHandled = false;
+        std::optional<ModalScript> dialogOpenedByAdd;
+        if (w == m_window.get())
+            dialogOpenedByAdd.emplace(m_frmDefine, [&] { Find<QPushButton>(m_frmDefine, "btnCancel")->click(); });
+        ModalScript script(static_cast<QDialog *>(w), [&] {
+            Find<QTabWidget>(m_window.get(), "tabConfigure")->setCurrentIndex(tab);
+            QWidget *target = w->findChild<QWidget *>(focus);
+            if (auto *tabs = qobject_cast<QTabWidget *>(target))
+                target = tabs->tabBar();
+            target->setFocus();
+            for (auto &spy : clicks)
+                spy->clear();
+            if (returnKey)
+                QTest::keyClick(target, Qt::Key_Return);
+            else
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+            pressedByKey = pressed();
+            pressedByKey.sort();
+            keyHandled = true;
+        });
+        if (w == m_frmDefine)
+            Find<QPushButton>(m_window.get(), "btnFolderAdd")->click();
+        else
+            m_window->ShowConfiguration();
+        QVERIFY(script.ran && keyHandled);
+        if (isButton) {
+            // An Add button's dialog was closed with its Cancel.
+            const bool opensDialog = focus.endsWith(QLatin1String("Add"));
+            QStringList expected{focus};
+            if (opensDialog)
+                expected << QStringLiteral("btnCancel");
+            expected.sort();
+            QCOMPARE(pressedByKey, expected);
+            QCOMPARE(dialogOpenedByAdd && dialogOpenedByAdd->ran, opensDialog);
+        } else {
+            QCOMPARE(pressedByKey, QStringList());
+            QVERIFY(script.leftOpen);
+        }
+    }
+
+    // When a message box or the definition dialog over a window closes, the
+    // window is active again, with the focus where it was.
+    void focusComesBackWhenAWindowOverItCloses_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("definition dialog closed") << QStringLiteral("frmMain") << QStringLiteral("btnFolderAdd")
+                                                  << QStringLiteral("btnFolderAdd");
+        QTest::newRow("message over the window") << QStringLiteral("frmMain") << QStringLiteral("btnFolderDelete")
+                                                 << QStringLiteral("btnFolderDelete");
+        QTest::newRow("message over the dialog") << QStringLiteral("frmDefine") << QStringLiteral("btnOk")
+                                                 << QStringLiteral("txtName");
+    }
+
+    void focusComesBackWhenAWindowOverItCloses()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, focus);
+        QWidget *w = windowNamed(window);
+        // The real message boxes, each closed as soon as it shows.
+        QStringList closed;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                closed << box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        bool active = false;
+        QString focused;
+        std::optional<ModalScript> dialog;
+        if (w == m_window.get())
+            dialog.emplace(m_frmDefine, [&] { Find<QPushButton>(m_frmDefine, "btnCancel")->click(); });
+        ModalScript script(static_cast<QDialog *>(w), [&] {
+            QTRY_VERIFY(w->isActiveWindow());
+            auto *pressed = w->findChild<QPushButton *>(button);
+            pressed->setFocus();
+            pressed->click();
+            active = QTest::qWaitFor([&] { return QApplication::activeWindow() == w; });
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        });
+        if (w == m_frmDefine)
+            Find<QPushButton>(m_window.get(), "btnFolderAdd")->click();
+        else
+            m_window->ShowConfiguration();
+        QVERIFY(script.ran);
+        QCOMPARE(closed.size(), dialog ? (button.endsWith(QLatin1String("Add")) ? 0 : 1) : 1);
+        QVERIFY(active);
+        QCOMPARE(focused, focus);
+    }
+
     // The "&" of a caption makes Alt and its letter reach the control.
     void accessKeys()
     {
@@ -445,8 +604,6 @@ private slots:
             QTRY_COMPARE(tabs->currentIndex(), 1);
             QTest::keyClick(m_window.get(), Qt::Key_A, Qt::AltModifier);
             QTRY_VERIFY(define.ran);
-            // The offscreen platform gives the focus back to no window.
-            m_window->activateWindow();
             QTRY_VERIFY(m_window->isActiveWindow());
             QTest::keyClick(m_window.get(), Qt::Key_C, Qt::AltModifier);
             QTRY_VERIFY(!m_window->isVisible());
