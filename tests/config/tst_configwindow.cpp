@@ -252,6 +252,46 @@ private slots:
         w->hide();
     }
 
+    // A frame's top border runs through its caption, above every control
+    // placed in the frame, as the layouts were designed.
+    void frameBordersRunAboveTheirControls_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("frmFolders") << QStringLiteral("frmFolders") << 0;
+        QTest::newRow("frmFiles") << QStringLiteral("frmFiles") << 1;
+        QTest::newRow("frmConfirmation") << QStringLiteral("frmConfirmation") << 2;
+        QTest::newRow("frmEffects") << QStringLiteral("frmEffects") << 2;
+        QTest::newRow("frmSession") << QStringLiteral("frmSession") << 2;
+    }
+
+    void frameBordersRunAboveTheirControls()
+    {
+        QFETCH(QString, frame);
+        QFETCH(int, tab);
+        Find<QTabWidget>(m_window.get(), "tabConfigure")->setCurrentIndex(tab);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto *box = m_window->findChild<QGroupBox *>(frame);
+        QVERIFY(box);
+        const QImage shot = m_window->grab().toImage();
+        // Down a column right of the caption: the first row that differs
+        // from the background above the frame is its border.
+        const QPoint corner = box->mapTo(m_window.get(), QPoint());
+        const int x = corner.x() + box->width() - 20;
+        const QRgb background = shot.pixel(x, corner.y());
+        int border = -1;
+        for (int y = 0; y < box->height() && border < 0; ++y) {
+            if (qAbs(qGray(shot.pixel(x, corner.y() + y)) - qGray(background)) > 24)
+                border = y;
+        }
+        QVERIFY(border > 0);
+        QVERIFY(border < box->fontMetrics().height());
+        for (QWidget *control : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(control->y() > border + 1, qPrintable(control->objectName()));
+        m_window->hide();
+    }
+
     void windowsOpenCentred()
     {
         QPoint mainCentre;
