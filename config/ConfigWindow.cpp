@@ -269,6 +269,8 @@ void ConfigWindow::LoadSettings()
 void ConfigWindow::ShowConfiguration()
 {
     m_tabConfigure->setCurrentIndex(0);
+    // Every opening starts where the first did, with the focus on the tabs.
+    m_tabConfigure->setFocus();
     exec();
 }
 

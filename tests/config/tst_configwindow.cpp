@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(tabs->tabText(2), QStringLiteral("&Misc"));
     }
 
-    void showConfigurationOpensOnFolders_data()
+    void showConfigurationOpensOnFoldersWithTheFocusOnTheTabs_data()
     {
         QTest::addColumn<int>("lastTab");
         QTest::newRow("after Folders") << 0;
@@ -329,21 +329,27 @@ private slots:
         QTest::newRow("after Misc") << 2;
     }
 
-    void showConfigurationOpensOnFolders()
+    void showConfigurationOpensOnFoldersWithTheFocusOnTheTabs()
     {
         QFETCH(int, lastTab);
         auto *tabs = Find<QTabWidget>(m_window.get(), "tabConfigure");
         tabs->setCurrentIndex(lastTab);
+        // Where the focus was when the window last closed.
+        Find<QPushButton>(m_window.get(), "btnOk")->setFocus();
         int shownTab = -1;
         bool modal = false;
+        QWidget *focused = nullptr;
         ModalScript script(m_window.get(), [&] {
             shownTab = tabs->currentIndex();
             modal = m_window->isModal() || QApplication::activeModalWidget() == m_window.get();
+            focused = m_window->focusWidget();
             Find<QPushButton>(m_window.get(), "btnCancel")->click();
         });
         m_window->ShowConfiguration();
         QVERIFY(script.ran);
         QCOMPARE(shownTab, 0);
+        // The focus starts on the tabs, as on the first opening.
+        QCOMPARE(focused, tabs->tabBar());
         QVERIFY(modal);
         QVERIFY(!m_window->isVisible());
     }
