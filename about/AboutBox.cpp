@@ -2,6 +2,7 @@
 
 #include "about/About.h"
 #include "about/LinkLabel.h"
+#include "platform/WindowPlacement.h"
 #include "resources/Resources.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ AboutBox::AboutBox(QWidget *parent)
     setWindowIcon(ProgramIcon());
     setFont(pixelFont(11));
     setFixedSize(ClientSize);
+    CentreWhenFirstShown(this);
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("picLogo"));
@@ -94,12 +96,4 @@ void AboutBox::showModal(const QString &title)
     m_appName->setText(title);
     m_ok->setFocus();
     exec();
-}
-
-void AboutBox::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // QDialog centres a parentless window on every showing unless it was
-    // placed by the program: centre it the first time only.
-    setAttribute(Qt::WA_Moved);
 }

@@ -18,9 +18,6 @@ public:
     // with the focus on OK and returns when it has been closed.
     void showModal(const QString &title);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QLabel *m_appName;
     QPushButton *m_ok;

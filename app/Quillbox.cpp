@@ -7,11 +7,31 @@
 #include "platform/Directories.h"
 #include "settings/IniFile.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+
+namespace {
+
+// Unminimizes the open windows and brings the topmost one to the front:
+// window managers may minimize them even though they ask not to be.
+void BringWindowsBack()
+{
+    QWidget *top = QApplication::activeModalWidget();
+    if (!top)
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible() && window->isMinimized())
+            window->showNormal();
+    }
+    top->raise();
+    top->activateWindow();
+}
+
+} // namespace
 
 Quillbox::Quillbox(QObject *parent)
     : QObject(parent)
-    , m_trayCallback([this] { ShowPopupMenu(); })
+    , m_trayCallback([this] { ShowPopupMenu(); }, BringWindowsBack)
 {
     connect(&m_trayIcon, &TrayIcon::messageArrived, this, [this](int message) { m_trayCallback.handle(message); });
     const FormMenu &form = m_menu.form();

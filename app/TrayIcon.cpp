@@ -43,6 +43,13 @@ void TrayIcon::add()
     // the application because Qt creates that widget only once a tray host
     // is there, which may be long after start-up.
     qApp->installEventFilter(this);
+    // While a window opened from the menu is open, Qt drops the clicks on
+    // the XEmbed icon before any event filter; they must still arrive, to
+    // bring that window back if it was minimized.
+    m_blockedClicks = std::make_unique<BlockedClicks>([this](QWidget *window, QEvent::Type type, Qt::MouseButton button) {
+        if (isXEmbedIcon(window))
+            post(TrayMessageForMouseEvent(type, button));
+    });
     m_icon.show();
 }
 
@@ -50,6 +57,7 @@ void TrayIcon::remove()
 {
     m_icon.hide();
     qApp->removeEventFilter(this);
+    m_blockedClicks.reset();
 }
 
 bool TrayIcon::eventFilter(QObject *watched, QEvent *event)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/BlockedClicks.h"
+
 #include <QObject>
 #include <QSystemTrayIcon>
+
+#include <memory>
 
 // The program's one icon in the notification area. It reports the mouse
 // messages of the icon, whichever way the tray host delivers them.
@@ -26,4 +30,5 @@ private:
     void post(int trayMessage);
 
     QSystemTrayIcon m_icon;
+    std::unique_ptr<BlockedClicks> m_blockedClicks;
 };

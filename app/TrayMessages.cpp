@@ -54,8 +54,9 @@ bool TrayMessageOpensMenu(int message)
         || message == RightButtonDoubleClick;
 }
 
-TrayCallback::TrayCallback(std::function<void()> showPopupMenu)
+TrayCallback::TrayCallback(std::function<void()> showPopupMenu, std::function<void()> bringWindowsBack)
     : m_showPopupMenu(std::move(showPopupMenu))
+    , m_bringWindowsBack(std::move(bringWindowsBack))
 {
 }
 
@@ -64,8 +65,13 @@ void TrayCallback::handle(int message)
     TrayMessage = message;
     // The menu and the windows opened from it run their own event loops
     // inside this call; messages that arrive meanwhile do nothing.
-    if (TrayBusy)
+    if (TrayBusy) {
+        // A window opened from the menu may be minimized or buried: the
+        // icon is then the user's way back to it.
+        if (TrayMessageOpensMenu(message) && m_bringWindowsBack)
+            m_bringWindowsBack();
         return;
+    }
     TrayBusy = true;
     if (TrayMessageOpensMenu(message))
         m_showPopupMenu();

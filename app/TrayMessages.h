@@ -32,11 +32,12 @@ bool TrayMessageOpensMenu(int message);
 
 // The icon's callback: decodes one message and, unless a previous message
 // is still being handled (the menu or a window opened from it is open),
-// runs showPopupMenu for the messages that open the menu.
+// runs showPopupMenu for the messages that open the menu. While one is,
+// those messages run bringWindowsBack instead, and nothing else.
 class TrayCallback
 {
 public:
-    explicit TrayCallback(std::function<void()> showPopupMenu);
+    explicit TrayCallback(std::function<void()> showPopupMenu, std::function<void()> bringWindowsBack = {});
 
     void handle(int message);
 
@@ -45,4 +46,5 @@ public:
 
 private:
     std::function<void()> m_showPopupMenu;
+    std::function<void()> m_bringWindowsBack;
 };

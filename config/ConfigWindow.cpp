@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "config/DefineDialog.h"
 #include "config/EntryEditor.h"
+#include "config/Frame.h"
 #include "config/OptionCheckBox.h"
 #include "config/TabPage.h"
 #include "config/Twips.h"
@@ -13,7 +14,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -144,7 +144,7 @@ TabPage *ConfigWindow::newEntriesPage(EntryKind kind)
 {
     const EntriesPageNames names = entriesPageNames(kind);
     auto *page = new TabPage;
-    auto *frame = new QGroupBox(names.caption, page);
+    auto *frame = new Frame(names.caption, page);
     frame->setObjectName(QLatin1String(names.frame));
     page->place(frame, 150, 450, 5415, 2640);
 
@@ -164,10 +164,10 @@ TabPage *ConfigWindow::newEntriesPage(EntryKind kind)
 TabPage *ConfigWindow::newMiscPage()
 {
     auto *page = new TabPage;
-    auto *frmConfirmation = new QGroupBox(QStringLiteral("Confirm"), page);
+    auto *frmConfirmation = new Frame(QStringLiteral("Confirm"), page);
     frmConfirmation->setObjectName(QStringLiteral("frmConfirmation"));
     page->place(frmConfirmation, 150, 450, 5415, 690);
-    auto *frmEffects = new QGroupBox(QStringLiteral("Effects"), page);
+    auto *frmEffects = new Frame(QStringLiteral("Effects"), page);
     frmEffects->setObjectName(QStringLiteral("frmEffects"));
     page->place(frmEffects, 150, 1200, 5415, 1065);
 
@@ -203,7 +203,7 @@ TabPage *ConfigWindow::newMiscPage()
         picture->installEventFilter(this);
     }
 
-    auto *frmSession = new QGroupBox(QStringLiteral("Session"), page);
+    auto *frmSession = new Frame(QStringLiteral("Session"), page);
     frmSession->setObjectName(QStringLiteral("frmSession"));
     page->place(frmSession, 150, 2325, 5415, 615);
     m_chkAutostart = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), frmSession),
@@ -274,6 +274,8 @@ void ConfigWindow::ShowSettings()
 void ConfigWindow::ShowConfiguration()
 {
     m_tabConfigure->setCurrentIndex(0);
+    // Every opening starts where the first did, with the focus on the tabs.
+    m_tabConfigure->setFocus();
     exec();
 }
 

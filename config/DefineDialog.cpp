@@ -4,7 +4,9 @@
 #include "app/TrimSpaces.h"
 #include "config/PathChooser.h"
 #include "config/Twips.h"
+#include "config/TypingLimit.h"
 #include "platform/ByteText.h"
+#include "platform/ProfileFile.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +42,7 @@ DefineDialog::DefineDialog(QWidget *parent)
 
     lblName->setBuddy(m_txtName);
     lblDescription->setBuddy(m_txtDescription);
-    setDescription(QString());
+    new TypingLimit(m_txtDescription, TypedDescriptionLength);
     for (QPushButton *button : {btnBrowse, btnOk, btnCancel})
         button->setAutoDefault(false);
 
@@ -60,7 +62,7 @@ void DefineDialog::setFields(const QString &name, const QString &description)
     m_description = description;
     m_txtName->setText(ByteText::readable(name));
     m_txtName->selectAll();
-    setDescription(ByteText::readable(description));
+    m_txtDescription->setText(ByteText::readable(description));
 }
 
 void DefineDialog::ShowDefineDialog(EntryKind kind)
@@ -68,15 +70,6 @@ void DefineDialog::ShowDefineDialog(EntryKind kind)
     m_kind = kind;
     m_txtName->setFocus();
     exec();
-}
-
-void DefineDialog::setDescription(const QString &description)
-{
-    // The limit is on typing: a longer description (a browsed path, or one
-    // stored by an earlier version) is shown whole, and typing cannot make
-    // it longer than it is.
-    m_txtDescription->setMaxLength(qMax<int>(TypedDescriptionLength, description.size()));
-    m_txtDescription->setText(description);
 }
 
 void DefineDialog::Browse()
@@ -90,7 +83,7 @@ void DefineDialog::Browse()
     if (path.isEmpty())
         return;
     m_txtName->setText(path);
-    setDescription(path);
+    m_txtDescription->setText(path);
     m_txtDescription->setFocus();
     m_txtDescription->selectAll();
 }
@@ -103,6 +96,14 @@ void DefineDialog::AcceptDefinition()
         m_txtName->setFocus();
         ShowMessage(m_kind == EntryKind::Folder ? QStringLiteral("No folder entered !")
                                                 : QStringLiteral("No file entered !"),
+                    Exclamation);
+        return;
+    }
+    // The file gives back no more of a value than this: a longer path would
+    // come back cut, and be saved cut by the next OK.
+    if (ByteText::encode(name).size() > ProfileFile::MaxValueBytes) {
+        m_txtName->setFocus();
+        ShowMessage(QStringLiteral("Path too long ! At most %1 bytes are allowed.").arg(ProfileFile::MaxValueBytes),
                     Exclamation);
         return;
     }

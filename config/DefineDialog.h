@@ -28,7 +28,6 @@ signals:
     void entryDefined(const QString &path, const QString &desc);
 
 private:
-    void setDescription(const QString &description);
     void Browse();
     void AcceptDefinition();
 

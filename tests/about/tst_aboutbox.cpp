@@ -114,7 +114,8 @@ private slots:
     void captionAndNameReadAppTitleOnEveryOpening();
     void linksOpenTheirTargetAndLeaveTheBoxOpen_data();
     void linksOpenTheirTargetAndLeaveTheBoxOpen();
-    void spaceRightAfterOpeningPressesOk();
+    void keyRightAfterOpeningPressesOk_data();
+    void keyRightAfterOpeningPressesOk();
     void escapeAndTheCloseBoxHideIt_data();
     void escapeAndTheCloseBoxHideIt();
     void reopeningShowsTheSameContent();
@@ -185,13 +186,25 @@ void TestAboutBox::linksOpenTheirTargetAndLeaveTheBoxOpen()
         QCOMPARE(focusedLink, QString::fromLatin1(link));
 }
 
-void TestAboutBox::spaceRightAfterOpeningPressesOk()
+// The focus is on OK: Space, Return and the keypad's Enter press it.
+void TestAboutBox::keyRightAfterOpeningPressesOk_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TestAboutBox::keyRightAfterOpeningPressesOk()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     RecordingRunner runner;
     QString focused;
     const Visit visit = whileOpen([&](QDialog *) {
         focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Space);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     });
     QCOMPARE(focused, QStringLiteral("btnOk"));
     QVERIFY(!visit.openAfterwards);

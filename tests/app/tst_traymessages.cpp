@@ -16,6 +16,8 @@ private slots:
     void onlyReleasesAndDoubleClicksOpenTheMenu_data();
     void onlyReleasesAndDoubleClicksOpenTheMenu();
     void messagesWhileTheMenuIsOpenDoNothing();
+    void messagesWhileBusyOnlyBringWindowsBack_data();
+    void messagesWhileBusyOnlyBringWindowsBack();
 };
 
 void TestTrayMessages::mouseEventsDecode_data()
@@ -113,6 +115,44 @@ void TestTrayMessages::messagesWhileTheMenuIsOpenDoNothing()
 
     callback.handle(RightButtonUp);
     QCOMPARE(shown, 2);
+}
+
+// While the menu or a window opened from it is open, a message that would
+// open the menu brings the open windows back instead; others do nothing.
+void TestTrayMessages::messagesWhileBusyOnlyBringWindowsBack_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<bool>("bringsBack");
+    QTest::newRow("left up") << LeftButtonUp << true;
+    QTest::newRow("left double") << LeftButtonDoubleClick << true;
+    QTest::newRow("right up") << RightButtonUp << true;
+    QTest::newRow("right double") << RightButtonDoubleClick << true;
+    QTest::newRow("left down") << LeftButtonDown << false;
+    QTest::newRow("move") << MouseMove << false;
+    QTest::newRow("middle up") << MiddleButtonUp << false;
+}
+
+void TestTrayMessages::messagesWhileBusyOnlyBringWindowsBack()
+{
+    QFETCH(int, message);
+    QFETCH(bool, bringsBack);
+    int shown = 0;
+    int broughtBack = 0;
+    TrayCallback *self = nullptr;
+    TrayCallback callback(
+        [&] {
+            if (++shown == 1)
+                self->handle(message);
+        },
+        [&] { ++broughtBack; });
+    self = &callback;
+    callback.handle(LeftButtonUp);
+    QCOMPARE(shown, 1);
+    QCOMPARE(broughtBack, bringsBack ? 1 : 0);
+
+    // Not busy: the menu opens, nothing is brought back.
+    callback.handle(RightButtonUp);
+    QCOMPARE(broughtBack, bringsBack ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestTrayMessages)

@@ -16,12 +16,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -247,6 +252,46 @@ private slots:
         w->hide();
     }
 
+    // A frame's top border runs through its caption, above every control
+    // placed in the frame, as the layouts were designed.
+    void frameBordersRunAboveTheirControls_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("frmFolders") << QStringLiteral("frmFolders") << 0;
+        QTest::newRow("frmFiles") << QStringLiteral("frmFiles") << 1;
+        QTest::newRow("frmConfirmation") << QStringLiteral("frmConfirmation") << 2;
+        QTest::newRow("frmEffects") << QStringLiteral("frmEffects") << 2;
+        QTest::newRow("frmSession") << QStringLiteral("frmSession") << 2;
+    }
+
+    void frameBordersRunAboveTheirControls()
+    {
+        QFETCH(QString, frame);
+        QFETCH(int, tab);
+        Find<QTabWidget>(m_window.get(), "tabConfigure")->setCurrentIndex(tab);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto *box = m_window->findChild<QGroupBox *>(frame);
+        QVERIFY(box);
+        const QImage shot = m_window->grab().toImage();
+        // Down a column right of the caption: the first row that differs
+        // from the background above the frame is its border.
+        const QPoint corner = box->mapTo(m_window.get(), QPoint());
+        const int x = corner.x() + box->width() - 20;
+        const QRgb background = shot.pixel(x, corner.y());
+        int border = -1;
+        for (int y = 0; y < box->height() && border < 0; ++y) {
+            if (qAbs(qGray(shot.pixel(x, corner.y() + y)) - qGray(background)) > 24)
+                border = y;
+        }
+        QVERIFY(border > 0);
+        QVERIFY(border < box->fontMetrics().height());
+        for (QWidget *control : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(control->y() > border + 1, qPrintable(control->objectName()));
+        m_window->hide();
+    }
+
     void windowsOpenCentred()
     {
         QPoint mainCentre;
@@ -276,7 +321,7 @@ private slots:
         QCOMPARE(tabs->tabText(2), QStringLiteral("&Misc"));
     }
 
-    void showConfigurationOpensOnFolders_data()
+    void showConfigurationOpensOnFoldersWithTheFocusOnTheTabs_data()
     {
         QTest::addColumn<int>("lastTab");
         QTest::newRow("after Folders") << 0;
@@ -284,21 +329,27 @@ private slots:
         QTest::newRow("after Misc") << 2;
     }
 
-    void showConfigurationOpensOnFolders()
+    void showConfigurationOpensOnFoldersWithTheFocusOnTheTabs()
     {
         QFETCH(int, lastTab);
         auto *tabs = Find<QTabWidget>(m_window.get(), "tabConfigure");
         tabs->setCurrentIndex(lastTab);
+        // Where the focus was when the window last closed.
+        Find<QPushButton>(m_window.get(), "btnOk")->setFocus();
         int shownTab = -1;
         bool modal = false;
+        QWidget *focused = nullptr;
         ModalScript script(m_window.get(), [&] {
             shownTab = tabs->currentIndex();
             modal = m_window->isModal() || QApplication::activeModalWidget() == m_window.get();
+            focused = m_window->focusWidget();
             Find<QPushButton>(m_window.get(), "btnCancel")->click();
         });
         m_window->ShowConfiguration();
         QVERIFY(script.ran);
         QCOMPARE(shownTab, 0);
+        // The focus starts on the tabs, as on the first opening.
+        QCOMPARE(focused, tabs->tabBar());
         QVERIFY(modal);
         QVERIFY(!m_window->isVisible());
     }
@@ -419,6 +470,160 @@ private slots:
         }
     }
 
+    // Enter (Return or the keypad's) presses the push button that has the
+    // focus, as on every desktop; with the focus anywhere else it presses
+    // nothing, since no button is a default button.
+    void enterPressesOnlyTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("isButton");
+        QTest::addColumn<bool>("returnKey");
+        const struct
+        {
+            const char *window;
+            int tab;
+            const char *focus;
+            bool isButton;
+        } rows[] = {
+            {"frmMain", 0, "btnFolderAdd", true},  {"frmMain", 0, "btnFolderEdit", true},
+            {"frmMain", 0, "btnFolderDelete", true}, {"frmMain", 1, "btnFileAdd", true},
+            {"frmMain", 1, "btnFileEdit", true},   {"frmMain", 1, "btnFileDelete", true},
+            {"frmMain", 0, "btnOk", true},         {"frmMain", 2, "btnCancel", true},
+            {"frmMain", 0, "lstFolders", false},   {"frmMain", 1, "lstFiles", false},
+            {"frmMain", 0, "tabConfigure", false}, {"frmMain", 2, "chkSave", false},
+            {"frmMain", 2, "optBackgrd2", false},  {"frmDefine", 0, "btnBrowse", true},
+            {"frmDefine", 0, "btnOk", true},       {"frmDefine", 0, "btnCancel", true},
+            {"frmDefine", 0, "txtName", false},    {"frmDefine", 0, "txtDescription", false},
+        };
+        for (const auto &row : rows) {
+            for (const char *key : {"Return", "keypad Enter"}) {
+                QTest::addRow("%s %s, %s", row.window, row.focus, key)
+                    << QString::fromLatin1(row.window) << row.tab << QString::fromLatin1(row.focus) << row.isButton
+                    << (qstrcmp(key, "Return") == 0);
+            }
+        }
+    }
+
+    void enterPressesOnlyTheFocusedButton()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, tab);
+        QFETCH(QString, focus);
+        QFETCH(bool, isButton);
+        QFETCH(bool, returnKey);
+        ScriptedPresenter presenter;
+        ScriptedChooser chooser;
+        QWidget *w = windowNamed(window);
+        // The buttons of both windows, to see which ones a key pressed.
+        std::vector<std::unique_ptr<QSignalSpy>> clicks;
+        const QList<QPushButton *> buttons = m_window->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons)
+            clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+        const auto pressed = [&] {
+            QStringList names;
+            for (qsizetype i = 0; i < buttons.size(); ++i) {
+                if (!clicks[i]->isEmpty())
+                    names << buttons[i]->objectName();
+            }
+            return names;
+        };
+        QStringList pressedByKey;
+        bool keyHandled = false;
+        std::optional<ModalScript> dialogOpenedByAdd;
+        if (w == m_window.get())
+            dialogOpenedByAdd.emplace(m_frmDefine, [&] { Find<QPushButton>(m_frmDefine, "btnCancel")->click(); });
+        ModalScript script(static_cast<QDialog *>(w), [&] {
+            Find<QTabWidget>(m_window.get(), "tabConfigure")->setCurrentIndex(tab);
+            QWidget *target = w->findChild<QWidget *>(focus);
+            if (auto *tabs = qobject_cast<QTabWidget *>(target))
+                target = tabs->tabBar();
+            target->setFocus();
+            for (auto &spy : clicks)
+                spy->clear();
+            if (returnKey)
+                QTest::keyClick(target, Qt::Key_Return);
+            else
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+            pressedByKey = pressed();
+            pressedByKey.sort();
+            keyHandled = true;
+        });
+        if (w == m_frmDefine)
+            Find<QPushButton>(m_window.get(), "btnFolderAdd")->click();
+        else
+            m_window->ShowConfiguration();
+        QVERIFY(script.ran && keyHandled);
+        if (isButton) {
+            // An Add button's dialog was closed with its Cancel.
+            const bool opensDialog = focus.endsWith(QLatin1String("Add"));
+            QStringList expected{focus};
+            if (opensDialog)
+                expected << QStringLiteral("btnCancel");
+            expected.sort();
+            QCOMPARE(pressedByKey, expected);
+            QCOMPARE(dialogOpenedByAdd && dialogOpenedByAdd->ran, opensDialog);
+        } else {
+            QCOMPARE(pressedByKey, QStringList());
+            QVERIFY(script.leftOpen);
+        }
+    }
+
+    // When a message box or the definition dialog over a window closes, the
+    // window is active again, with the focus where it was.
+    void focusComesBackWhenAWindowOverItCloses_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("definition dialog closed") << QStringLiteral("frmMain") << QStringLiteral("btnFolderAdd")
+                                                  << QStringLiteral("btnFolderAdd");
+        QTest::newRow("message over the window") << QStringLiteral("frmMain") << QStringLiteral("btnFolderDelete")
+                                                 << QStringLiteral("btnFolderDelete");
+        QTest::newRow("message over the dialog") << QStringLiteral("frmDefine") << QStringLiteral("btnOk")
+                                                 << QStringLiteral("txtName");
+    }
+
+    void focusComesBackWhenAWindowOverItCloses()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(QString, focus);
+        QWidget *w = windowNamed(window);
+        // The real message boxes, each closed as soon as it shows.
+        QStringList closed;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                closed << box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        bool active = false;
+        QString focused;
+        std::optional<ModalScript> dialog;
+        if (w == m_window.get())
+            dialog.emplace(m_frmDefine, [&] { Find<QPushButton>(m_frmDefine, "btnCancel")->click(); });
+        ModalScript script(static_cast<QDialog *>(w), [&] {
+            QTRY_VERIFY(w->isActiveWindow());
+            auto *pressed = w->findChild<QPushButton *>(button);
+            pressed->setFocus();
+            pressed->click();
+            active = QTest::qWaitFor([&] { return QApplication::activeWindow() == w; });
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        });
+        if (w == m_frmDefine)
+            Find<QPushButton>(m_window.get(), "btnFolderAdd")->click();
+        else
+            m_window->ShowConfiguration();
+        QVERIFY(script.ran);
+        QCOMPARE(closed.size(), dialog ? (button.endsWith(QLatin1String("Add")) ? 0 : 1) : 1);
+        QVERIFY(active);
+        QCOMPARE(focused, focus);
+    }
+
     // The "&" of a caption makes Alt and its letter reach the control.
     void accessKeys()
     {
@@ -445,8 +650,6 @@ private slots:
             QTRY_COMPARE(tabs->currentIndex(), 1);
             QTest::keyClick(m_window.get(), Qt::Key_A, Qt::AltModifier);
             QTRY_VERIFY(define.ran);
-            // The offscreen platform gives the focus back to no window.
-            m_window->activateWindow();
             QTRY_VERIFY(m_window->isActiveWindow());
             QTest::keyClick(m_window.get(), Qt::Key_C, Qt::AltModifier);
             QTRY_VERIFY(!m_window->isVisible());

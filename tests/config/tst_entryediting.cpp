@@ -310,6 +310,27 @@ private slots:
         QTest::newRow("tabs are kept") << EntryKind::File << QStringLiteral("\ta.txt") << QStringLiteral("A\t")
                                        << QString() << QString()
                                        << Entry{QStringLiteral("\ta.txt"), QStringLiteral("A\t")};
+
+        // A name is stored only if the file can give it back whole: 254
+        // bytes in UTF-8, counted after trimming.
+        const QString tooLong = QStringLiteral("Path too long ! At most 254 bytes are allowed.");
+        const QString ascii254 = QLatin1Char('/') + QString(253, QLatin1Char('a'));
+        const QString twoByte254 = QString(127, QChar(0xe9));
+        QTest::newRow("254 bytes") << EntryKind::Folder << ascii254 << QStringLiteral("Long") << QString()
+                                   << QString() << Entry{ascii254, QStringLiteral("Long")};
+        QTest::newRow("254 bytes and spaces")
+            << EntryKind::File << QStringLiteral("  ") + ascii254 + QStringLiteral(" ") << QStringLiteral("Long")
+            << QString() << QString() << Entry{ascii254, QStringLiteral("Long")};
+        QTest::newRow("127 two-byte characters") << EntryKind::File << twoByte254 << QStringLiteral("Long")
+                                                 << QString() << QString()
+                                                 << Entry{twoByte254, QStringLiteral("Long")};
+        QTest::newRow("255 bytes") << EntryKind::Folder << ascii254 + QLatin1Char('b') << QStringLiteral("Long")
+                                   << tooLong << QStringLiteral("txtName") << none;
+        QTest::newRow("253 bytes and a two-byte character")
+            << EntryKind::File << ascii254.left(253) + QChar(0xe9) << QStringLiteral("Long") << tooLong
+            << QStringLiteral("txtName") << none;
+        QTest::newRow("too long and no description") << EntryKind::Folder << QString(300, QLatin1Char('x'))
+                                                     << QString() << tooLong << QStringLiteral("txtName") << none;
     }
 
     void acceptDefinition()
@@ -479,6 +500,63 @@ private slots:
         });
         m_fixture.clickListButton(EntryKind::Folder, "Add");
         QCOMPARE(typedDescription, thirtyOne.left(30));
+    }
+
+    // A proposed description longer than 30 characters (a browsed path, a
+    // stored description) can be shortened or replaced by typing, never
+    // lengthened; once short, it takes 30 typed characters again.
+    void typingIntoALongDescription_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("browsed in add mode") << QStringLiteral("Add");
+        QTest::newRow("stored, edit mode") << QStringLiteral("Edit");
+    }
+
+    void typingIntoALongDescription()
+    {
+        QFETCH(QString, operation);
+        const QString proposed = QStringLiteral("/home/someone/Documents/Projects/2024/Quarterly report 3.ods");
+        QCOMPARE(proposed.size(), 60);
+        start(EntryKind::File, {QStringLiteral("Short"), proposed});
+        m_fixture.list(EntryKind::File)->setCurrentRow(1);
+        m_fixture.chooser.path = proposed;
+        const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ");
+        QStringList seen;
+        ModalScript script(m_fixture.frmDefine(), [&] {
+            QLineEdit *description = m_fixture.txtDescription();
+            if (operation == QLatin1String("Add"))
+                m_fixture.defineButton("btnBrowse")->click();
+            seen << description->text();
+            QTest::keyClick(description, Qt::Key_End);
+            QTest::keyClicks(description, QStringLiteral("abc"));
+            seen << description->text();
+            QTest::keyClick(description, Qt::Key_Home);
+            QTest::keyClick(description, Qt::Key_Delete);
+            QTest::keyClicks(description, QStringLiteral("Z"));
+            seen << description->text();
+            QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(description, alphabet);
+            seen << description->text();
+            QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
+            seen << description->text();
+            QTest::keyClick(description, Qt::Key_End);
+            for (int i = 0; i < 35; ++i)
+                QTest::keyClick(description, Qt::Key_Backspace);
+            QTest::keyClicks(description, alphabet);
+            seen << description->text();
+            m_fixture.defineButton("btnOk")->click();
+        });
+        m_fixture.clickListButton(EntryKind::File, operation.toLatin1().constData());
+        QVERIFY(script.ran && !script.leftOpen);
+        const QString shortened = proposed.mid(1);
+        QCOMPARE(seen.size(), 6);
+        QCOMPARE(seen.mid(0, 4), (QStringList{proposed, proposed, shortened, alphabet.left(30)}));
+        // Undo gives back a long text whole.
+        QVERIFY2(seen[4] == shortened || seen[4] == proposed, qPrintable(seen[4]));
+        const int kept = int(seen[4].size()) - 35;
+        QCOMPARE(seen[5], seen[4].left(kept) + alphabet.left(30 - kept));
+        QCOMPARE(m_fixture.settings.entries(EntryKind::File)[operation == QLatin1String("Add") ? 2 : 1].Desc,
+                 seen.last());
     }
 
 private:

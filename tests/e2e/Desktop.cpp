@@ -28,6 +28,7 @@ Desktop::Desktop() = default;
 
 Desktop::~Desktop()
 {
+    Stop(m_windowManager);
     Stop(m_trayHost);
     // Xvfb takes a moment to go: wait, so the next test may reuse its number.
     Stop(m_server);
@@ -106,6 +107,24 @@ bool Desktop::start(bool withTrayHost)
     return false;
 }
 
+bool Desktop::startWindowManager()
+{
+    // The system's own configuration, not the user's, whatever HOME holds.
+    if (!startProcess(m_windowManager, QStringLiteral("openbox"),
+                      {QStringLiteral("--config-file"), QStringLiteral("/etc/xdg/openbox/rc.xml"),
+                       QStringLiteral("--sm-disable")}))
+        return false;
+    const bool managing = WaitFor(
+        [this] {
+            return tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id"));
+        },
+        StartTimeoutMs);
+    if (!managing)
+        m_error = QStringLiteral("openbox never took charge of ") + m_display;
+    return managing;
+}
+
 QString Desktop::tool(const QString &program, const QStringList &arguments) const
 {
     QProcess process;
@@ -141,7 +160,11 @@ bool Desktop::isOverrideRedirect(const QString &window) const
 bool Desktop::isTopLevel(const QString &window) const
 {
     const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window, QStringLiteral("-children")});
-    return QRegularExpression(QStringLiteral("Parent window id: \\S+ \\(the root window\\)")).match(info).hasMatch();
+    if (QRegularExpression(QStringLiteral("Parent window id: \\S+ \\(the root window\\)")).match(info).hasMatch())
+        return true;
+    // A window manager marks the windows it puts into its frames.
+    return tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")})
+        .contains(QLatin1String("window state:"));
 }
 
 QRect Desktop::geometry(const QString &window) const

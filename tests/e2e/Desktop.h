@@ -22,6 +22,10 @@ public:
     bool start(bool withTrayHost = true);
     QString error() const { return m_error; }
 
+    // Starts a window manager (openbox) on the running desktop and waits
+    // until it manages windows; false with a reason in error().
+    bool startWindowManager();
+
     QString display() const { return m_display; }
     // Programs run here see no session bus unless one is set: then they see
     // that one (and a tray icon can go over D-Bus).
@@ -38,7 +42,8 @@ public:
     QString windowType(const QString &window) const;
     // True for windows placed without a window manager: menus and tooltips.
     bool isOverrideRedirect(const QString &window) const;
-    // True when the window's parent is the root window.
+    // True when the window's parent is the root window, or the frame of a
+    // window manager that manages it.
     bool isTopLevel(const QString &window) const;
     QRect geometry(const QString &window) const;
     QString windowName(const QString &window) const;
@@ -53,4 +58,5 @@ private:
     QString m_error;
     QProcess m_server;
     QProcess m_trayHost;
+    QProcess m_windowManager;
 };
