@@ -222,7 +222,14 @@ bool write(const QString &path, const QString &section, const QString &key,
     if (!value) {
         if (!keyIndex)
             return true;
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*keyIndex));
+        // Every line a later read could find the key by goes: a duplicate
+        // left behind would bring the removed key back.
+        const QByteArray keyUtf8 = key.toUtf8();
+        for (size_t i = span->end; i-- > *keyIndex;) {
+            const auto parsed = keyLine(lines[i].text);
+            if (parsed && sameName(parsed->key, key, keyUtf8))
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     } else if (keyIndex) {
         Line &line = lines[*keyIndex];
         const qsizetype equalsAt = keyLine(line.text)->equalsAt;
