@@ -44,6 +44,11 @@ public:
     QString windowName(const QString &window) const;
 
     bool screenshot(const QString &path) const;
+    // The window's pixels as the screen shows them; empty when unreadable.
+    QByteArray windowImage(const QString &window) const;
+    // Waits until the window shows more than one colour and has stopped
+    // changing: drawn, and ready for a screenshot.
+    bool waitUntilDrawn(const QString &window) const;
 
 private:
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
