@@ -86,7 +86,7 @@ bool Desktop::start(bool withTrayHost)
     const int serverEnd = pipe[1];
     m_server.setChildProcessModifier([serverEnd] { ::fcntl(serverEnd, F_SETFD, 0); });
     m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.setStandardOutputFile(QProcess::nullDevice());
+    m_server.setStandardOutputFile(m_serverLog.open() ? m_serverLog.fileName() : QProcess::nullDevice());
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QString::number(serverEnd), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -99,7 +99,7 @@ bool Desktop::start(bool withTrayHost)
         return false;
     }
     if (number.isEmpty()) {
-        m_error = QStringLiteral("Xvfb named no display");
+        m_error = QStringLiteral("Xvfb named no display") + serverState();
         return false;
     }
     m_display = QLatin1Char(':') + number;
@@ -112,7 +112,7 @@ bool Desktop::start(bool withTrayHost)
             QTest::qWait(50);
     }
     if (!answered) {
-        m_error = QStringLiteral("Xvfb never answered on ") + m_display;
+        m_error = QStringLiteral("Xvfb never answered on ") + m_display + serverState();
         return false;
     }
     if (!withTrayHost)
@@ -125,14 +125,22 @@ bool Desktop::start(bool withTrayHost)
                        QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
                        QStringLiteral("--transparent"), QStringLiteral("false")}))
         return false;
-    for (int waited = 0; waited < StartTimeoutMs; waited += 50) {
+    for (int waited = 0; waited < StartTimeoutMs && m_trayHost.state() == QProcess::Running; waited += 50) {
         if (tool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
                 .contains(QLatin1String("\"panel\"")))
             return true;
         QTest::qWait(50);
     }
-    m_error = QStringLiteral("the tray host never showed its panel");
+    m_error = QStringLiteral("the tray host never showed its panel on ") + m_display + serverState();
     return false;
+}
+
+QString Desktop::serverState()
+{
+    const QString running = m_server.state() == QProcess::Running ? QStringLiteral("; Xvfb runs")
+                                                                    : QStringLiteral("; Xvfb has ended");
+    m_serverLog.seek(0);
+    return running + QStringLiteral(", it said:\n") + QString::fromLocal8Bit(m_serverLog.readAll());
 }
 
 QString Desktop::tool(const QString &program, const QStringList &arguments) const

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -52,10 +53,13 @@ public:
 
 private:
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
+    QString serverState();
 
     QString m_display;
     QString m_sessionBus;
     QString m_error;
     QProcess m_server;
+    // What the server said, for the reason of a failed start.
+    QTemporaryFile m_serverLog;
     QProcess m_trayHost;
 };
