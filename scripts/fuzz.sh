@@ -7,8 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-75}
-fuzzer=build-asan/tests/fuzz/ini_fuzzer
-work=build-asan/fuzz
+build=${QUILLBOX_FUZZ_BUILD:-build-asan}
+fuzzer=$build/tests/fuzz/ini_fuzzer
+work=$build/fuzz
 [ -x "$fuzzer" ] || { echo "no $fuzzer: run scripts/test.sh first" >&2; exit 2; }
 
 mkdir -p "$work/corpus" "$work/artifacts"

@@ -40,9 +40,9 @@ sanitizer_tests() (
   local logs=$root/build-asan/sanitizer-reports status=0
   rm -rf "$logs"
   mkdir -p "$logs"
-  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:log_path=$logs/asan"
+  export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:log_path=$logs/report"
   export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/report"
   ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14 || true)
   export ASAN_SYMBOLIZER_PATH
   (cd build-asan && ctest --output-on-failure --timeout 900 -LE kill) || status=$?

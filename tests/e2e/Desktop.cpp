@@ -76,6 +76,20 @@ bool Desktop::startProcess(QProcess &process, const QString &program, const QStr
 
 bool Desktop::start(bool withTrayHost)
 {
+    // Seldom, under load, the tray host cannot reach a server that has just
+    // named its display; a new server on another display does.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (startOnce(withTrayHost))
+            return true;
+        qWarning("desktop, attempt %d: %s", attempt, qPrintable(m_error));
+        Stop(m_trayHost);
+        Stop(m_server);
+    }
+    return false;
+}
+
+bool Desktop::startOnce(bool withTrayHost)
+{
     // The server picks a free display itself and names it on a pipe: a
     // number chosen here could be taken by another server before it starts.
     int pipe[2];
@@ -86,7 +100,9 @@ bool Desktop::start(bool withTrayHost)
     const int serverEnd = pipe[1];
     m_server.setChildProcessModifier([serverEnd] { ::fcntl(serverEnd, F_SETFD, 0); });
     m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.setStandardOutputFile(m_serverLog.open() ? m_serverLog.fileName() : QProcess::nullDevice());
+    m_serverLog.close();
+    m_server.setStandardOutputFile(m_serverLog.open() ? m_serverLog.fileName() : QProcess::nullDevice(),
+                                   QIODevice::Truncate);
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QString::number(serverEnd), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});

@@ -52,6 +52,7 @@ public:
     bool waitUntilDrawn(const QString &window) const;
 
 private:
+    bool startOnce(bool withTrayHost);
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
     QString serverState();
 
