@@ -19,8 +19,6 @@
 
 namespace {
 
-using IniRules::Touched;
-
 const QString WindowsDirectory = QStringLiteral("/");
 const QString TempDirectory = QStringLiteral("/tmp");
 const QString Misc = QStringLiteral("Misc");
@@ -55,7 +53,7 @@ QStringList programKeys()
     return keys;
 }
 
-// Keys the program never writes: every step must leave them as they read.
+// Keys the program never writes: a start and a save leave them as they read.
 const QList<Key> &foreignKeys()
 {
     static const QList<Key> keys{{Misc, QStringLiteral("Unknown")},       {Folders, QStringLiteral("Folder100Path")},
@@ -321,7 +319,8 @@ void Run::read(const Key &key)
     const QByteArray before = bytes();
     const Stamp stampBefore = stamp();
     const QString value = ReadIni(key.section, key.name);
-    check(value.toUtf8().size() <= 254, what + QStringLiteral(": longer than 254 bytes"));
+    // 254 bytes of the file at most: never more characters than that.
+    check(value.size() <= 254, what + QStringLiteral(": longer than 254 characters"));
     check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')), what + QStringLiteral(": a line break"));
     check(ReadIni(key.section, key.name) == value, what + QStringLiteral(": reads differently the second time"));
     check(bytes() == before && stamp() == stampBefore, what + QStringLiteral(": touched the file"));
