@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make
+  clang-14 libclang-rt-14-dev llvm-14
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev fonts-dejavu-core
   xvfb xauth xdotool trayer openbox x11-utils imagemagick desktop-file-utils
   dbus dbus-x11 haskell-status-notifier-item-utils libglib2.0-bin

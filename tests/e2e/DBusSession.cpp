@@ -151,9 +151,13 @@ bool DBusSession::registerHost()
     QDBusMessage registration = QDBusMessage::createMethodCall(WatcherService, WatcherPath, WatcherService,
                                                                QStringLiteral("RegisterStatusNotifierHost"));
     registration << host;
-    const QDBusMessage reply = bus.call(registration, QDBus::Block, CallTimeoutMs);
+    // A watcher can own its name a moment before it answers calls.
+    QDBusMessage reply;
+    WaitFor([&] { return (reply = bus.call(registration, QDBus::Block, CallTimeoutMs)).type() == QDBusMessage::ReplyMessage; },
+            StartTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        m_error = QStringLiteral("RegisterStatusNotifierHost failed: ") + reply.errorMessage();
+        m_error = QStringLiteral("RegisterStatusNotifierHost failed: ") + reply.errorName() + QLatin1Char(' ')
+            + reply.errorMessage();
         return false;
     }
     if (!property(bus, WatcherService, WatcherPath, WatcherService, QStringLiteral("IsStatusNotifierHostRegistered"))

@@ -1,25 +1,42 @@
 #include "Desktop.h"
 #include "Processes.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int StartTimeoutMs = 15000;
 
-// A display number no other X server here is using.
-int freeDisplayNumber()
+// What the X server writes to its -displayfd once it accepts connections:
+// the number of the display it found free. "" when it ends or takes too long.
+QString readDisplayNumber(int fd)
 {
-    for (int number = 90; number < 200; ++number) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-            && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            return number;
+    QByteArray text;
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!text.contains('\n')) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, int(deadline.remainingTime()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return QString();
+        char buffer[16];
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count <= 0)
+            return QString();
+        text.append(buffer, count);
     }
-    return -1;
+    return QString::fromLatin1(text.trimmed());
 }
 
 } // namespace
@@ -30,7 +47,7 @@ Desktop::~Desktop()
 {
     Stop(m_windowManager);
     Stop(m_trayHost);
-    // Xvfb takes a moment to go: wait, so the next test may reuse its number.
+    // Xvfb takes a moment to go: wait, so that nothing of it outlives the test.
     Stop(m_server);
 }
 
@@ -60,21 +77,49 @@ bool Desktop::startProcess(QProcess &process, const QString &program, const QStr
 
 bool Desktop::start(bool withTrayHost)
 {
-    const int number = freeDisplayNumber();
-    if (number < 0) {
-        m_error = QStringLiteral("no free display number");
+    // Seldom, under load, the tray host cannot reach a server that has just
+    // named its display; a new server on another display does.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (startOnce(withTrayHost))
+            return true;
+        qWarning("desktop, attempt %d: %s", attempt, qPrintable(m_error));
+        Stop(m_trayHost);
+        Stop(m_server);
+    }
+    return false;
+}
+
+bool Desktop::startOnce(bool withTrayHost)
+{
+    // The server picks a free display itself and names it on a pipe: a
+    // number chosen here could be taken by another server before it starts.
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        m_error = QStringLiteral("no pipe for Xvfb");
         return false;
     }
-    m_display = QStringLiteral(":%1").arg(number);
+    const int serverEnd = pipe[1];
+    m_server.setChildProcessModifier([serverEnd] { ::fcntl(serverEnd, F_SETFD, 0); });
     m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.setStandardOutputFile(QProcess::nullDevice());
+    m_serverLog.close();
+    m_server.setStandardOutputFile(m_serverLog.open() ? m_serverLog.fileName() : QProcess::nullDevice(),
+                                   QIODevice::Truncate);
     m_server.start(QStringLiteral("Xvfb"),
-                   {m_display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!m_server.waitForStarted()) {
+                   {QStringLiteral("-displayfd"), QString::number(serverEnd), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ::close(serverEnd);
+    const bool started = m_server.waitForStarted();
+    const QString number = started ? readDisplayNumber(pipe[0]) : QString();
+    ::close(pipe[0]);
+    if (!started) {
         m_error = QStringLiteral("Xvfb did not start");
         return false;
     }
+    if (number.isEmpty()) {
+        m_error = QStringLiteral("Xvfb named no display") + serverState();
+        return false;
+    }
+    m_display = QLatin1Char(':') + number;
     bool answered = false;
     for (int waited = 0; waited < StartTimeoutMs && !answered; waited += 50) {
         QProcess probe;
@@ -84,7 +129,7 @@ bool Desktop::start(bool withTrayHost)
             QTest::qWait(50);
     }
     if (!answered) {
-        m_error = QStringLiteral("Xvfb never answered on ") + m_display;
+        m_error = QStringLiteral("Xvfb never answered on ") + m_display + serverState();
         return false;
     }
     if (!withTrayHost)
@@ -97,13 +142,13 @@ bool Desktop::start(bool withTrayHost)
                        QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
                        QStringLiteral("--transparent"), QStringLiteral("false")}))
         return false;
-    for (int waited = 0; waited < StartTimeoutMs; waited += 50) {
+    for (int waited = 0; waited < StartTimeoutMs && m_trayHost.state() == QProcess::Running; waited += 50) {
         if (tool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
                 .contains(QLatin1String("\"panel\"")))
             return true;
         QTest::qWait(50);
     }
-    m_error = QStringLiteral("the tray host never showed its panel");
+    m_error = QStringLiteral("the tray host never showed its panel on ") + m_display + serverState();
     return false;
 }
 
@@ -123,6 +168,14 @@ bool Desktop::startWindowManager()
     if (!managing)
         m_error = QStringLiteral("openbox never took charge of ") + m_display;
     return managing;
+}
+
+QString Desktop::serverState()
+{
+    const QString running = m_server.state() == QProcess::Running ? QStringLiteral("; Xvfb runs")
+                                                                    : QStringLiteral("; Xvfb has ended");
+    m_serverLog.seek(0);
+    return running + QStringLiteral(", it said:\n") + QString::fromLocal8Bit(m_serverLog.readAll());
 }
 
 QString Desktop::tool(const QString &program, const QStringList &arguments) const
@@ -190,4 +243,31 @@ bool Desktop::screenshot(const QString &path) const
     process.setProcessEnvironment(environment());
     process.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
     return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+QByteArray Desktop::windowImage(const QString &window) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("-depth"),
+                                             QStringLiteral("8"), QStringLiteral("rgb:-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+bool Desktop::waitUntilDrawn(const QString &window) const
+{
+    QByteArray previous;
+    return WaitFor(
+        [&] {
+            const QByteArray image = windowImage(window);
+            bool oneColour = true;
+            for (qsizetype i = 3; i < image.size() && oneColour; ++i)
+                oneColour = image[i] == image[i % 3];
+            const bool steady = !image.isEmpty() && !oneColour && image == previous;
+            previous = image;
+            return steady;
+        },
+        10000);
 }

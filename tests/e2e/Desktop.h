@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -49,14 +50,23 @@ public:
     QString windowName(const QString &window) const;
 
     bool screenshot(const QString &path) const;
+    // The window's pixels as the screen shows them; empty when unreadable.
+    QByteArray windowImage(const QString &window) const;
+    // Waits until the window shows more than one colour and has stopped
+    // changing: drawn, and ready for a screenshot.
+    bool waitUntilDrawn(const QString &window) const;
 
 private:
+    bool startOnce(bool withTrayHost);
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
+    QString serverState();
 
     QString m_display;
     QString m_sessionBus;
     QString m_error;
     QProcess m_server;
+    // What the server said, for the reason of a failed start.
+    QTemporaryFile m_serverLog;
     QProcess m_trayHost;
     QProcess m_windowManager;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -12,6 +13,20 @@ inline bool WaitFor(const std::function<bool()> &condition, int timeoutMs)
     for (int waited = 0; waited < timeoutMs; waited += 50) {
         if (condition())
             return true;
+        QTest::qWait(50);
+    }
+    return condition();
+}
+
+// True when condition holds all through the next ms milliseconds: for what
+// must not happen, checked until the program has had every chance to do it.
+inline bool Holds(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        if (!condition())
+            return false;
         QTest::qWait(50);
     }
     return condition();

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -20,6 +21,12 @@ const QByteArray RecordingScript = "#!/bin/sh\n"
                                    "mv \"$f.tmp\" \"$f.done\"\n"
                                    "rm -f \"$f\"\n";
 
+// The only programs of the system on the program's PATH: what the stand-ins
+// and the tests' own tools run. A real xdg-open or xdg-screensaver of the
+// machine must never be found.
+const QStringList SystemTools{QStringLiteral("basename"), QStringLiteral("dirname"), QStringLiteral("mktemp"),
+                              QStringLiteral("mv"), QStringLiteral("rm"), QStringLiteral("touch")};
+
 } // namespace
 
 QuillboxRun::QuillboxRun(Desktop &desktop)
@@ -29,13 +36,9 @@ QuillboxRun::QuillboxRun(Desktop &desktop)
     QFile::copy(binary, m_dir.filePath(QStringLiteral("quillbox")));
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
     QDir(m_dir.path()).mkpath(QStringLiteral("calls"));
-    // The system's programs that the stand-ins and the tests' own programs
-    // use, and no others: the system's xdg-open and xdg-screensaver must not
-    // be found.
-    QDir(m_dir.path()).mkpath(QStringLiteral("tools"));
-    for (const char *tool : {"basename", "dirname", "mktemp", "mv", "rm", "touch"})
-        QFile::link(QStandardPaths::findExecutable(QLatin1String(tool)),
-                    m_dir.filePath(QStringLiteral("tools/") + QLatin1String(tool)));
+    QDir(m_dir.path()).mkpath(QStringLiteral("system"));
+    for (const QString &tool : SystemTools)
+        QFile::link(QStandardPaths::findExecutable(tool), m_dir.filePath(QStringLiteral("system/") + tool));
     for (const QString &name : {QStringLiteral("xdg-open"), QStringLiteral("xdg-screensaver")}) {
         QFile script(m_dir.filePath(QStringLiteral("bin/") + name));
         if (script.open(QIODevice::WriteOnly))
@@ -104,10 +107,8 @@ void QuillboxRun::startProgram(QProcess &process, const QString &program, const 
                                const std::function<void(QProcessEnvironment &)> &adjust) const
 {
     QProcessEnvironment environment = m_desktop.environment();
-    // Only our stand-ins and the tools they use: no other xdg-open or
-    // xdg-screensaver may be found.
-    environment.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':')
-                                                   + m_dir.filePath(QStringLiteral("tools")));
+    environment.insert(QStringLiteral("PATH"),
+                       m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + m_dir.filePath(QStringLiteral("system")));
     environment.insert(QStringLiteral("QUILLBOX_CALLS"), m_dir.filePath(QStringLiteral("calls")));
     environment.insert(QStringLiteral("QUILLBOX_MESSAGE_LOG"), m_dir.filePath(QStringLiteral("messages.log")));
     // Never the autostart entry of the user who runs the tests.
@@ -172,6 +173,20 @@ void QuillboxRun::clickIcon(const QString &button, const QStringList &clickOptio
     m_desktop.tool(QStringLiteral("xdotool"), arguments);
 }
 
+QString QuillboxRun::clickForMenu(const QString &button) const
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        clickIcon(button);
+        const QString menu = waitForMenu(5000);
+        if (!menu.isEmpty())
+            return menu;
+        // Off the icon, so that a menu that was only slow opens away from
+        // where the next click goes.
+        m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("700")});
+    }
+    return QString();
+}
+
 bool QuillboxRun::closeMenus() const
 {
     m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape"),
@@ -191,23 +206,38 @@ void QuillboxRun::type(const QString &text) const
                                                QStringLiteral("20"), text});
 }
 
+QString QuillboxRun::newestWindow(const QString &title, const QString &newerThan) const
+{
+    QString found = newerThan;
+    for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
+        if (window.toULongLong() > found.toULongLong() && m_desktop.isTopLevel(window)
+            && m_desktop.windowName(window) == title)
+            found = window;
+    }
+    return found == newerThan ? QString() : found;
+}
+
 QString QuillboxRun::waitForWindow(const QString &title, int timeoutMs) const
 {
     QString found;
-    WaitFor(
-        [&] {
-            // Of several (a message box over the configuration window), the
-            // newest: X hands out a client's window ids in rising order.
-            for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
-                if (m_desktop.isTopLevel(window) && m_desktop.windowName(window) == title
-                    && (found.isEmpty() || window.toULongLong() > found.toULongLong()))
-                    found = window;
-            }
-            return !found.isEmpty();
-        },
-        timeoutMs);
-    if (!found.isEmpty())
+    // Of several (a message box over the configuration window), the newest.
+    WaitFor([&] { return !(found = newestWindow(title, QStringLiteral("0"))).isEmpty(); }, timeoutMs);
+    if (!found.isEmpty()) {
+        m_newestWaitedFor = std::max(m_newestWaitedFor, found.toULongLong());
         m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), found});
+    }
+    return found;
+}
+
+QString QuillboxRun::waitForNewWindow(int timeoutMs) const
+{
+    QString found;
+    const QString newerThan = QString::number(m_newestWaitedFor);
+    WaitFor([&] { return !(found = newestWindow(QStringLiteral("Quillbox V2.1"), newerThan)).isEmpty(); }, timeoutMs);
+    if (!found.isEmpty()) {
+        m_newestWaitedFor = found.toULongLong();
+        m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), found});
+    }
     return found;
 }
 
@@ -224,9 +254,10 @@ bool QuillboxRun::waitForNoWindow(int timeoutMs) const
 
 bool QuillboxRun::answerMessage(const QString &line, const QString &key) const
 {
+    // The program notes a box just before it shows it.
     if (!WaitFor([&] { return messages().contains(line); }, 10000))
         return false;
-    if (waitForWindow().isEmpty())
+    if (waitForNewWindow().isEmpty())
         return false;
     keys({key});
     return true;

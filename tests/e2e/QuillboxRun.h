@@ -53,6 +53,12 @@ public:
 
     // Clicks on the icon ("1" left, "3" right) through xdotool.
     void clickIcon(const QString &button, const QStringList &clickOptions = {}) const;
+    // Clicks on the icon until its menu opens, and returns the menu; "" when
+    // none does. A click that reaches the program while it is still leaving
+    // a window that just closed is dropped (the tray stays busy until then),
+    // and nothing on the screen tells when that is over: a click that opened
+    // nothing within seconds is made again.
+    QString clickForMenu(const QString &button) const;
     // Moves the pointer off the icon and waits until no menu is open.
     bool closeMenus() const;
 
@@ -64,17 +70,25 @@ public:
     // The program's newest visible window (a dialog or message box) titled
     // title, given the input focus; "" when none shows up in time.
     QString waitForWindow(const QString &title = QStringLiteral("Quillbox V2.1"), int timeoutMs = 10000) const;
+    // The same for a window newer than every one waited for before (a
+    // message box over the window that asks it), so that the window that
+    // is already there is never taken for it.
+    QString waitForNewWindow(int timeoutMs = 10000) const;
     bool waitForNoWindow(int timeoutMs = 10000) const;
 
     // What the message boxes showed: "kind\ttitle\ttext" per box.
     QStringList messages() const;
-    // Waits for the box that noted line and answers it with key.
+    // Waits for the box that noted line to show, and answers it with key.
     bool answerMessage(const QString &line, const QString &key = QStringLiteral("Return")) const;
     // Each call of a stand-in: program name, then its arguments.
     QList<QStringList> calls() const;
     bool waitForCalls(int count, int timeoutMs = 10000) const;
 
 private:
+    QString newestWindow(const QString &title, const QString &newerThan) const;
+
     Desktop &m_desktop;
     QTemporaryDir m_dir;
+    // X hands out a client's window ids in rising order.
+    mutable quint64 m_newestWaitedFor = 0;
 };

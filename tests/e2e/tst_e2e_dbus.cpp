@@ -4,7 +4,6 @@
 #include "QuillboxRun.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <csignal>
@@ -14,19 +13,6 @@ namespace {
 
 const QString Activate = QStringLiteral("Activate");
 const QString ContextMenu = QStringLiteral("ContextMenu");
-
-// True when condition holds all through the next ms milliseconds.
-bool holds(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        if (!condition())
-            return false;
-        QTest::qWait(50);
-    }
-    return condition();
-}
 
 } // namespace
 
@@ -94,9 +80,16 @@ void TestE2EDBus::cleanup()
 
 QString TestE2EDBus::clickAndWaitForMenu(const QString &method)
 {
-    if (!m_bus->clickItem(m_item, method, 1000, 10))
-        return QString();
-    return m_run->waitForMenu();
+    // As on the desktop: a click that comes while the program is still
+    // leaving a window that just closed opens nothing, so it is made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!m_bus->clickItem(m_item, method, 1000, 10))
+            return QString();
+        const QString menu = m_run->waitForMenu(5000);
+        if (!menu.isEmpty())
+            return menu;
+    }
+    return QString();
 }
 
 void TestE2EDBus::syncWithProgram()
@@ -171,7 +164,7 @@ void TestE2EDBus::clickWhileTheMenuIsOpenDoesNothing()
     for (const QString &method : {Activate, ContextMenu}) {
         QVERIFY2(m_bus->clickItem(m_item, method, 5, 5), qPrintable(method));
         syncWithProgram();
-        QVERIFY2(holds([&] { return m_run->openMenus() == QStringList{menu}; }, 1000), qPrintable(method));
+        QVERIFY2(Holds([&] { return m_run->openMenus() == QStringList{menu}; }, 1000), qPrintable(method));
         QCOMPARE(m_desktop->geometry(menu), where);
     }
     QVERIFY(m_run->calls().isEmpty());
@@ -195,7 +188,7 @@ void TestE2EDBus::clickWhileTheAboutBoxIsOpenDoesNothing()
     QVERIFY(m_bus->clickItem(m_item, Activate, 1000, 10));
     QVERIFY(m_bus->clickItem(m_item, ContextMenu, 1000, 10));
     syncWithProgram();
-    QVERIFY(holds([&] { return m_run->openMenus().isEmpty(); }, 1000));
+    QVERIFY(Holds([&] { return m_run->openMenus().isEmpty(); }, 1000));
 
     QVERIFY(!m_run->waitForWindow().isEmpty());
     m_run->keys({QStringLiteral("Return")});
@@ -208,7 +201,7 @@ void TestE2EDBus::middleClickOpensNothing()
 {
     QVERIFY(m_bus->clickItem(m_item, QStringLiteral("SecondaryActivate"), 1000, 10));
     syncWithProgram();
-    QVERIFY(holds([&] { return m_run->openMenus().isEmpty(); }, 1000));
+    QVERIFY(Holds([&] { return m_run->openMenus().isEmpty(); }, 1000));
     QVERIFY(!clickAndWaitForMenu(Activate).isEmpty());
     QVERIFY(m_run->closeMenus());
 }

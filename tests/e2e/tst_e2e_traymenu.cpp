@@ -127,12 +127,10 @@ void TestE2ETrayMenu::menuOpensOnReleaseNotOnPress()
 void TestE2ETrayMenu::rightClickOpensTheMenu()
 {
     startWith(options("1", "0", "0", "0", "1"));
-    m_run->clickIcon(QStringLiteral("3"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QVERIFY(!m_run->clickForMenu(QStringLiteral("3")).isEmpty());
     QVERIFY(m_run->closeMenus());
     // And again: the callback is free once the menu has closed.
-    m_run->clickIcon(QStringLiteral("1"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     QVERIFY(m_run->closeMenus());
 }
 
@@ -142,11 +140,10 @@ void TestE2ETrayMenu::doubleClickOpensOneMenuAndChoosesNothing()
     m_run->clickIcon(QStringLiteral("1"), {QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
                                            QStringLiteral("80")});
     QVERIFY(!m_run->waitForMenu().isEmpty());
-    // Give a second menu or a chosen command every chance to show up.
-    QTest::qWait(1000);
-    QCOMPARE(m_run->openMenus().size(), 1);
-    QVERIFY(m_run->calls().isEmpty());
-    QVERIFY(m_run->messages().isEmpty());
+    // A second menu or a chosen command would show within a second.
+    QVERIFY(Holds([&] { return m_run->openMenus().size() == 1 && m_run->calls().isEmpty()
+                               && m_run->messages().isEmpty(); },
+                  1000));
     QCOMPARE(m_quillbox.state(), QProcess::Running);
     QVERIFY(m_run->closeMenus());
 }
@@ -154,15 +151,13 @@ void TestE2ETrayMenu::doubleClickOpensOneMenuAndChoosesNothing()
 void TestE2ETrayMenu::choosingEntriesOpensThemWithTheExactPath()
 {
     startWith(options("1", "0", "0", "0", "1"));
-    m_run->clickIcon(QStringLiteral("1"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     m_run->keys({QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
     QVERIFY(m_run->waitForCalls(1));
     QCOMPARE(m_run->calls().at(0), (QStringList{QStringLiteral("xdg-open"), m_folder}));
     QVERIFY(m_run->waitForIcon().size());
 
-    m_run->clickIcon(QStringLiteral("1"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     m_run->keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
     QVERIFY(m_run->waitForCalls(2));
     QCOMPARE(m_run->calls().at(1), (QStringList{QStringLiteral("xdg-open"), m_document}));
@@ -171,8 +166,7 @@ void TestE2ETrayMenu::choosingEntriesOpensThemWithTheExactPath()
 void TestE2ETrayMenu::executableFileEntryIsStarted()
 {
     startWith(options("1", "0", "0", "0", "1"));
-    m_run->clickIcon(QStringLiteral("1"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     m_run->keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Down"),
                  QStringLiteral("Return")});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_run->directory() + QStringLiteral("/tool-ran")), 10000);
@@ -184,15 +178,13 @@ void TestE2ETrayMenu::screenSaverIsStartedOrReportedMissing()
     startWith(options("1", "0", "0", "0", "1"));
     const QStringList toScreenSaver{QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                                     QStringLiteral("Return")};
-    m_run->clickIcon(QStringLiteral("1"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     m_run->keys(toScreenSaver);
     QVERIFY(m_run->waitForCalls(1));
     QCOMPARE(m_run->calls().at(0), (QStringList{QStringLiteral("xdg-screensaver"), QStringLiteral("activate")}));
 
     m_run->removeScreenSaver();
-    m_run->clickIcon(QStringLiteral("1"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     m_run->keys(toScreenSaver);
     QVERIFY(m_run->answerMessage(QStringLiteral("exclamation\tQuillbox V2.1\tNo screen saver installed !")));
     QVERIFY(m_run->waitForNoWindow());
@@ -217,8 +209,7 @@ void TestE2ETrayMenu::menuScreenshots()
 {
     QFETCH(QByteArray, misc);
     startWith(misc);
-    m_run->clickIcon(QStringLiteral("1"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     m_run->keys({QStringLiteral("Down"), QStringLiteral("Right")});
     QTRY_COMPARE_WITH_TIMEOUT(m_run->openMenus().size(), 2, 5000);
     QVERIFY(m_desktop->screenshot(QStringLiteral(QUILLBOX_SCREENSHOTS "/menu-%1.png")

@@ -39,10 +39,14 @@ private slots:
     void folderAddedInTheDialogOpensFromTheMenu();
 
 private:
-    void start(const QByteArray &ini = QByteArray());
+    // Each helper returns false, having said why, when a step failed.
+    bool start(const QByteArray &ini = QByteArray());
     // Opens the tray menu and presses a menu item's access key.
-    void chooseFromMenu(const QString &key);
+    bool chooseFromMenu(const QString &key);
+    // The configuration window, once it shows and is drawn.
     QString waitForConfiguration();
+    // Presses keys in window and waits until it shows their effect.
+    bool pressAndSeeChange(const QString &window, const QStringList &keys);
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<QuillboxRun> m_run;
@@ -63,43 +67,56 @@ void TestE2EWindows::cleanup()
     m_desktop.reset();
 }
 
-void TestE2EWindows::start(const QByteArray &ini)
+bool TestE2EWindows::start(const QByteArray &ini)
 {
     if (!ini.isEmpty())
         m_run->writeIni(ini);
     m_run->start(m_quillbox);
-    QVERIFY(!m_run->waitForIcon().isEmpty());
+    if (m_run->waitForIcon().isEmpty()) {
+        qWarning("the icon never showed");
+        return false;
+    }
+    return true;
 }
 
-void TestE2EWindows::chooseFromMenu(const QString &key)
+bool TestE2EWindows::chooseFromMenu(const QString &key)
 {
-    m_run->clickIcon(QStringLiteral("1"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    if (m_run->clickForMenu(QStringLiteral("1")).isEmpty()) {
+        qWarning("the menu never opened");
+        return false;
+    }
     m_run->keys({key});
+    return true;
 }
 
 QString TestE2EWindows::waitForConfiguration()
 {
     const QString window = m_run->waitForWindow();
-    // The window opens on its first tab, with nothing yet to wait for.
-    QTest::qWait(300);
+    if (!window.isEmpty() && !m_desktop->waitUntilDrawn(window))
+        qWarning("the configuration window never settled");
     return window;
+}
+
+bool TestE2EWindows::pressAndSeeChange(const QString &window, const QStringList &keys)
+{
+    const QByteArray before = m_desktop->windowImage(window);
+    m_run->keys(keys);
+    return !before.isEmpty() && WaitFor([&] { return m_desktop->windowImage(window) != before; }, 10000);
 }
 
 void TestE2EWindows::configurationCancelKeepsTheFileAndOkSavesIt()
 {
-    start();
+    QVERIFY(start());
     const QByteArray stored = m_run->iniBytes();
     const QDateTime modified = QFileInfo(m_run->iniPath()).lastModified();
 
-    chooseFromMenu(QStringLiteral("c"));
-    QVERIFY(!waitForConfiguration().isEmpty());
+    QVERIFY(chooseFromMenu(QStringLiteral("c")));
+    const QString window = waitForConfiguration();
+    QVERIFY(!window.isEmpty());
     QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-configuration-folders"))));
-    m_run->keys({QStringLiteral("alt+i")});
-    QTest::qWait(300);
+    QVERIFY(pressAndSeeChange(window, {QStringLiteral("alt+i")}));
     QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-configuration-files"))));
-    m_run->keys({QStringLiteral("alt+m")});
-    QTest::qWait(300);
+    QVERIFY(pressAndSeeChange(window, {QStringLiteral("alt+m")}));
     QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-configuration-misc"))));
 
     // Change an option, then Cancel: nothing is written.
@@ -109,7 +126,7 @@ void TestE2EWindows::configurationCancelKeepsTheFileAndOkSavesIt()
     QCOMPARE(QFileInfo(m_run->iniPath()).lastModified(), modified);
 
     // The same change with OK, confirmed: the file changes.
-    chooseFromMenu(QStringLiteral("c"));
+    QVERIFY(chooseFromMenu(QStringLiteral("c")));
     QVERIFY(!waitForConfiguration().isEmpty());
     m_run->keys({QStringLiteral("alt+m"), QStringLiteral("alt+d"), QStringLiteral("alt+o")});
     QVERIFY(m_run->answerMessage(SaveQuestion, QStringLiteral("Return")));
@@ -154,27 +171,31 @@ void TestE2EWindows::okThatCannotSaveSaysWhyAndKeepsTheWindow()
 
 void TestE2EWindows::trayClicksDoNothingWhileAWindowIsOpen()
 {
-    start();
-    chooseFromMenu(QStringLiteral("c"));
-    QVERIFY(!waitForConfiguration().isEmpty());
+    QVERIFY(start());
+    QVERIFY(chooseFromMenu(QStringLiteral("c")));
+    const QString window = waitForConfiguration();
+    QVERIFY(!window.isEmpty());
     m_run->clickIcon(QStringLiteral("1"));
     m_run->clickIcon(QStringLiteral("3"));
-    QVERIFY(m_run->waitForMenu(1500).isEmpty());
+    // Once the window has shown a key pressed after the clicks, the clicks
+    // have reached the program; a menu gets a second more to show anyway.
+    QVERIFY(pressAndSeeChange(window, {QStringLiteral("alt+m")}));
+    QVERIFY(m_run->waitForMenu(1000).isEmpty());
 
     m_run->waitForWindow();
     m_run->keys({QStringLiteral("alt+c")});
     QVERIFY(m_run->waitForNoWindow());
-    m_run->clickIcon(QStringLiteral("1"));
-    QVERIFY(!m_run->waitForMenu().isEmpty());
+    QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     QVERIFY(m_run->closeMenus());
 }
 
 void TestE2EWindows::aboutBoxOpensTheMailLink()
 {
-    start();
-    chooseFromMenu(QStringLiteral("a"));
+    QVERIFY(start());
+    QVERIFY(chooseFromMenu(QStringLiteral("a")));
     const QString about = m_run->waitForWindow();
     QVERIFY(!about.isEmpty());
+    QVERIFY(m_desktop->waitUntilDrawn(about));
     QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-about"))));
 
     // The mail link, centred in the box, 150 pixels down.
@@ -193,14 +214,14 @@ void TestE2EWindows::aboutBoxOpensTheMailLink()
 
 void TestE2EWindows::exitAsksWhenConfigured()
 {
-    start();
-    chooseFromMenu(QStringLiteral("x"));
+    QVERIFY(start());
+    QVERIFY(chooseFromMenu(QStringLiteral("x")));
     QVERIFY(m_run->answerMessage(ExitQuestion, QStringLiteral("Escape")));
     QVERIFY(m_run->waitForNoWindow());
     QCOMPARE(m_quillbox.state(), QProcess::Running);
     QVERIFY(!m_run->waitForIcon().isEmpty());
 
-    chooseFromMenu(QStringLiteral("x"));
+    QVERIFY(chooseFromMenu(QStringLiteral("x")));
     QTRY_COMPARE_WITH_TIMEOUT(m_run->messages().size(), 2, 10000);
     QVERIFY(m_run->answerMessage(ExitQuestion, QStringLiteral("Return")));
     QVERIFY(m_quillbox.waitForFinished(10000));
@@ -210,9 +231,9 @@ void TestE2EWindows::exitAsksWhenConfigured()
 
 void TestE2EWindows::exitWithoutQuestionEndsAtOnce()
 {
-    start("[Misc]\nExitConfirmation=0\n");
+    QVERIFY(start("[Misc]\nExitConfirmation=0\n"));
     const QByteArray stored = m_run->iniBytes();
-    chooseFromMenu(QStringLiteral("x"));
+    QVERIFY(chooseFromMenu(QStringLiteral("x")));
     QVERIFY(m_quillbox.waitForFinished(10000));
     QCOMPARE(m_quillbox.exitCode(), 0);
     QVERIFY(m_run->messages().isEmpty());
@@ -222,28 +243,26 @@ void TestE2EWindows::exitWithoutQuestionEndsAtOnce()
 
 void TestE2EWindows::uncheckedExitQuestionComesBackAfterCancel()
 {
-    start();
-    chooseFromMenu(QStringLiteral("c"));
+    QVERIFY(start());
+    QVERIFY(chooseFromMenu(QStringLiteral("c")));
     QVERIFY(!waitForConfiguration().isEmpty());
     m_run->keys({QStringLiteral("alt+m"), QStringLiteral("alt+e"), QStringLiteral("alt+c")});
     QVERIFY(m_run->waitForNoWindow());
-    chooseFromMenu(QStringLiteral("x"));
+    QVERIFY(chooseFromMenu(QStringLiteral("x")));
     QVERIFY(m_run->answerMessage(ExitQuestion, QStringLiteral("Escape")));
     QCOMPARE(m_quillbox.state(), QProcess::Running);
 }
 
 void TestE2EWindows::folderAddedInTheDialogOpensFromTheMenu()
 {
-    start();
+    QVERIFY(start());
     const QString folder = m_run->directory() + QStringLiteral("/My Projects");
     QVERIFY(QDir().mkpath(folder));
 
-    chooseFromMenu(QStringLiteral("c"));
+    QVERIFY(chooseFromMenu(QStringLiteral("c")));
     QVERIFY(!waitForConfiguration().isEmpty());
     m_run->keys({QStringLiteral("alt+a")});
-    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox")).size(), 3, 10000);
-    m_run->waitForWindow();
-    QTest::qWait(300);
+    QVERIFY(!m_run->waitForNewWindow().isEmpty());
     m_run->type(folder);
     m_run->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
     m_run->type(QStringLiteral("Projects"));
@@ -258,7 +277,7 @@ void TestE2EWindows::folderAddedInTheDialogOpensFromTheMenu()
     QTRY_VERIFY_WITH_TIMEOUT(m_run->iniBytes().contains("Folder2Desc=Projects\n"), 5000);
 
     // The third folder entry of the menu.
-    chooseFromMenu(QStringLiteral("Down"));
+    QVERIFY(chooseFromMenu(QStringLiteral("Down")));
     m_run->keys({QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     QVERIFY(m_run->waitForCalls(1));
     QCOMPARE(m_run->calls().at(0), (QStringList{QStringLiteral("xdg-open"), folder}));

@@ -242,6 +242,9 @@ void TestIniFile::write_data()
     QTest::newRow("first of duplicate keys is replaced")
         << QByteArray("[Misc]\nA=1\nA=2\n") << QStringLiteral("Misc") << QStringLiteral("a")
         << IniValue(QStringLiteral("3")) << QByteArray("[Misc]\nA=3\nA=2\n");
+    QTest::newRow("no value removes duplicate keys too")
+        << QByteArray("[Misc]\nA=1\nB=2\n a =3\n[Other]\nA=4\n[Misc]\nA=5\n") << QStringLiteral("Misc")
+        << QStringLiteral("A") << IniValue(NoValue) << QByteArray("[Misc]\nB=2\n[Other]\nA=4\n[Misc]\nA=5\n");
     QTest::newRow("first of duplicate sections is written")
         << QByteArray("[Misc]\nA=1\n[Misc]\nB=2\n") << QStringLiteral("Misc") << QStringLiteral("B")
         << IniValue(QStringLiteral("3")) << QByteArray("[Misc]\nA=1\nB=3\n[Misc]\nB=2\n");
