@@ -11,7 +11,9 @@ root=$PWD
 
 times=()
 report_times() {
-  [ ${#times[@]} -eq 0 ] || printf 'stage times:\n%s\n' "${times[@]}"
+  [ ${#times[@]} -eq 0 ] && return
+  echo "stage times:"
+  printf '%s\n' "${times[@]}"
 }
 trap report_times EXIT
 
