@@ -35,9 +35,10 @@ constexpr uint16_t XIButtonRelease = 5;
 uint8_t xinputOpcode()
 {
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    // Qt answers for the interface on any platform; only xcb has a connection.
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
         return 0;
-    xcb_connection_t *connection = x11->connection();
     static const char name[] = "XInputExtension";
     xcb_query_extension_reply_t *reply =
         xcb_query_extension_reply(connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
