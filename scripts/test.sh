@@ -42,6 +42,8 @@ sanitizer_tests() (
   local logs=$root/build-asan/sanitizer-reports status=0
   rm -rf "$logs"
   mkdir -p "$logs"
+  # Copies that the tests run as other users report here too.
+  chmod 1777 "$logs"
   export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:log_path=$logs/report"
   export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/report"
