@@ -76,8 +76,14 @@ QString decode(QByteArrayView bytes)
             ++i;
             continue;
         }
-        const char32_t units[] = {codePoint};
-        text += QString::fromUcs4(units, 1);
+        // Appended by hand: QString::fromUcs4 would drop a U+FEFF as a
+        // byte-order mark, even in the middle of a name.
+        if (QChar::requiresSurrogates(codePoint)) {
+            text += QChar(QChar::highSurrogate(codePoint));
+            text += QChar(QChar::lowSurrogate(codePoint));
+        } else {
+            text += QChar(static_cast<char16_t>(codePoint));
+        }
         i += length;
     }
     return text;
