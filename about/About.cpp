@@ -1,7 +1,7 @@
 #include "about/About.h"
 
 #include "about/AboutBox.h"
-#include "app/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "platform/Runner.h"
 
 #include <QCoreApplication>

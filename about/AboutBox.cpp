@@ -1,7 +1,7 @@
 #include "about/AboutBox.h"
 
 #include "about/About.h"
-#include "about/LinkLabel.h"
+#include "ui/LinkLabel.h"
 #include "platform/WindowPlacement.h"
 #include "resources/Resources.h"
 

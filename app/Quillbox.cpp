@@ -1,8 +1,8 @@
 #include "app/Quillbox.h"
 
 #include "about/About.h"
-#include "app/Messages.h"
-#include "app/TrimSpaces.h"
+#include "ui/Messages.h"
+#include "ui/TrimSpaces.h"
 #include "config/ConfigWindow.h"
 #include "platform/Directories.h"
 #include "settings/IniFile.h"

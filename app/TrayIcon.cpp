@@ -1,6 +1,6 @@
 #include "app/TrayIcon.h"
 
-#include "app/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "app/TrayMessages.h"
 #include "resources/Resources.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/FixedDialog.h"
+#include "ui/FixedDialog.h"
 #include "settings/SaveSettings.h"
 
 #include <array>

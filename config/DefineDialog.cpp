@@ -1,9 +1,9 @@
 #include "config/DefineDialog.h"
 
-#include "app/Messages.h"
-#include "app/TrimSpaces.h"
+#include "ui/Messages.h"
+#include "ui/TrimSpaces.h"
 #include "config/PathChooser.h"
-#include "config/Twips.h"
+#include "ui/Twips.h"
 #include "config/TypingLimit.h"
 #include "platform/ByteText.h"
 #include "platform/ProfileFile.h"

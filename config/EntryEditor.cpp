@@ -1,6 +1,6 @@
 #include "config/EntryEditor.h"
 
-#include "app/Messages.h"
+#include "ui/Messages.h"
 #include "config/DefineDialog.h"
 #include "platform/ByteText.h"
 

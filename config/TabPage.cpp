@@ -1,6 +1,6 @@
 #include "config/TabPage.h"
 
-#include "config/Twips.h"
+#include "ui/Twips.h"
 
 #include <QTabWidget>
 

@@ -1,6 +1,6 @@
 #include "menu/ScreenSaver.h"
 
-#include "app/Messages.h"
+#include "ui/Messages.h"
 #include "platform/Runner.h"
 #include "platform/ScreenSaverProgram.h"
 

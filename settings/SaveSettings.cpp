@@ -1,6 +1,6 @@
 #include "settings/SaveSettings.h"
 
-#include "app/Messages.h"
+#include "ui/Messages.h"
 #include "settings/IniFile.h"
 
 namespace {

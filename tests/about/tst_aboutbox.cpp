@@ -1,7 +1,7 @@
 #include "common/RecordingRunner.h"
 
 #include "about/About.h"
-#include "app/AppTitle.h"
+#include "ui/AppTitle.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "ConfigTestSupport.h"
 #include "common/ScriptedPresenter.h"
 
-#include "app/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "config/ConfigWindow.h"
 #include "resources/Resources.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/ScriptedPresenter.h"
 
-#include "app/TrimSpaces.h"
+#include "ui/TrimSpaces.h"
 #include "platform/ByteText.h"
 #include "settings/IniFile.h"
 #include "settings/SaveSettings.h"

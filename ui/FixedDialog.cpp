@@ -1,6 +1,6 @@
-#include "config/FixedDialog.h"
+#include "ui/FixedDialog.h"
 
-#include "app/AppTitle.h"
+#include "ui/AppTitle.h"
 #include "platform/WindowPlacement.h"
 #include "resources/Resources.h"
 

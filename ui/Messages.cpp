@@ -1,6 +1,6 @@
-#include "app/Messages.h"
+#include "ui/Messages.h"
 
-#include "app/AppTitle.h"
+#include "ui/AppTitle.h"
 
 #include <QFile>
 #include <QMessageBox>
