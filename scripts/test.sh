@@ -32,7 +32,7 @@ main_tests() {
 
 sanitizer_build() {
   cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLBOX_SANITIZE=ON -DQUILLBOX_FUZZ=ON >/dev/null
+    -DQUILLBOX_SANITIZE=ON -DQUILLBOX_FUZZ=ON -DQUILLBOX_WERROR=ON >/dev/null
   cmake --build build-asan --parallel "$(nproc)"
 }
 
@@ -63,7 +63,7 @@ sanitizer_tests() (
 
 stage "install" scripts/install-packages.sh
 if [[ $stages == *" main "* ]]; then
-  stage "build" scripts/build.sh
+  stage "build" scripts/build.sh -DQUILLBOX_WERROR=ON
   stage "tests" main_tests "$@"
 fi
 if [[ $stages == *" sanitize "* ]]; then

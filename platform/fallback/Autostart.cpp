@@ -1,0 +1,16 @@
+// No desktop to start with: the entry never exists and cannot be made.
+#include "platform/Autostart.h"
+
+#include <cerrno>
+
+namespace Autostart {
+
+QString entryPath() { return QString(); }
+
+bool isEnabled() { return false; }
+
+QByteArray entryFor(const QString &) { return QByteArray(); }
+
+int setEnabled(bool enabled) { return enabled ? ENOTSUP : 0; }
+
+} // namespace Autostart

@@ -1,0 +1,11 @@
+// No window system events are read: clicks that a modal window blocks are
+// not reported.
+#include "platform/BlockedClicks.h"
+
+class BlockedClicks::Filter
+{
+};
+
+BlockedClicks::BlockedClicks(Handler) {}
+
+BlockedClicks::~BlockedClicks() = default;

@@ -1,0 +1,18 @@
+// The folders as Qt knows them.
+#include "platform/Directories.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace Directories {
+
+QString systemDirectory() { return QDir::rootPath(); }
+
+QString tempPath() { return QDir::tempPath(); }
+
+QByteArray executablePath() { return QFile::encodeName(QCoreApplication::applicationFilePath()); }
+
+QString executableDirectory() { return QCoreApplication::applicationDirPath(); }
+
+} // namespace Directories

@@ -1,0 +1,19 @@
+// Starts nothing: there is no desktop handler to hand a command line to.
+#include "platform/PlatformRunner.h"
+
+namespace {
+
+class NoRunner : public Runner
+{
+public:
+    void startCommandLine(const QString &, int) override {}
+    void openUrl(const QString &) override {}
+};
+
+} // namespace
+
+Runner &PlatformRunner()
+{
+    static NoRunner runner;
+    return runner;
+}

@@ -1,0 +1,8 @@
+// No program is started or found.
+#include "platform/ProgramStart.h"
+
+bool StartProgram(const QString &, const QStringList &) { return false; }
+
+bool IsProgramFile(const QString &) { return false; }
+
+QString FindProgramOnPath(const QString &) { return QString(); }
