@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../settings/IniFixture.h"
+#include "common/IniFixture.h"
 #include "ConfigTestSupport.h"
 #include "common/ScriptedPresenter.h"
 

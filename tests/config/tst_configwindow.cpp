@@ -2,9 +2,10 @@
 // controls, captions, tabs, tab order, and the rule that only their own OK
 // and Cancel buttons close them.
 
-#include "../settings/IniFixture.h"
+#include "common/IniFixture.h"
 #include "ConfigTestSupport.h"
 #include "common/ScriptedPresenter.h"
+#include "common/ScreenshotsOnly.h"
 
 #include "ui/AppTitle.h"
 #include "config/ConfigWindow.h"
@@ -694,6 +695,7 @@ private slots:
 
     void screenshots()
     {
+        QUILLBOX_SCREENSHOTS_ONLY();
         const QString directory = screenshotDirectory();
         auto *tabs = Find<QTabWidget>(m_window.get(), "tabConfigure");
         m_window->show();

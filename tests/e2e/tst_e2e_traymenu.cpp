@@ -2,6 +2,8 @@
 #include "Processes.h"
 #include "QuillboxRun.h"
 
+#include "common/ScreenshotsOnly.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -207,6 +209,7 @@ void TestE2ETrayMenu::menuScreenshots_data()
 
 void TestE2ETrayMenu::menuScreenshots()
 {
+    QUILLBOX_SCREENSHOTS_ONLY();
     QFETCH(QByteArray, misc);
     startWith(misc);
     QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());

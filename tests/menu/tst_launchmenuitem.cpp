@@ -1,5 +1,5 @@
 #include "MenuTestSupport.h"
-#include "PathOverride.h"
+#include "common/PathOverride.h"
 #include "common/RecordingRunner.h"
 #include "common/ScriptedPresenter.h"
 

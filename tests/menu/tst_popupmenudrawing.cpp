@@ -1,5 +1,6 @@
 #include "MenuTestSupport.h"
 
+#include "common/ScreenshotsOnly.h"
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
 #include "menu/ShowPopupMenu.h"
@@ -287,6 +288,7 @@ void TestPopupMenuDrawing::screenshots_data()
 // Pictures of the open menu with its Folders submenu, for people to look at.
 void TestPopupMenuDrawing::screenshots()
 {
+    QUILLBOX_SCREENSHOTS_ONLY();
     QFETCH(QString, effects);
     const QStringList e = effects.split(QLatin1Char(' '));
     Settings settings = SampleSettings();

@@ -1,4 +1,4 @@
-#include "PathOverride.h"
+#include "common/PathOverride.h"
 
 #include "menu/ScreenSaver.h"
 #include "platform/ByteText.h"

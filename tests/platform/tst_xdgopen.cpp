@@ -1,4 +1,4 @@
-#include "PathOverride.h"
+#include "common/PathOverride.h"
 
 #include "platform/ByteText.h"
 #include "platform/Runner.h"

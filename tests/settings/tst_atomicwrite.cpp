@@ -1,5 +1,5 @@
 #include "AlternatingSaves.h"
-#include "IniFixture.h"
+#include "common/IniFixture.h"
 
 #include "common/DefaultIni.h"
 

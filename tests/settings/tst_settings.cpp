@@ -1,4 +1,4 @@
-#include "IniFixture.h"
+#include "common/IniFixture.h"
 
 #include "common/BrokenIni.h"
 #include "common/DefaultIni.h"
