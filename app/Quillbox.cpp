@@ -8,9 +8,6 @@
 #include "settings/IniFile.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -28,21 +25,6 @@ void BringWindowsBack()
     }
     top->raise();
     top->activateWindow();
-}
-
-// Qt deactivates the program a moment (100 ms on X11) after the window
-// that had the focus closes, and closes any menu open by then: a menu
-// opened by a click right after a window closed vanished at once. Waits
-// for that, a little longer at most.
-void AwaitDeactivation()
-{
-    const QWindow *focus = QGuiApplication::focusWindow();
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive || (focus && focus->isVisible()))
-        return;
-    QEventLoop loop;
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &loop, &QEventLoop::quit);
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace
@@ -120,7 +102,7 @@ ConfigWindow &Quillbox::frmMain()
 
 void Quillbox::ShowPopupMenu()
 {
-    AwaitDeactivation();
+    m_pendingDeactivation.await();
     m_menu.ShowPopupMenu(m_settings);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PendingDeactivation.h"
 #include "app/TrayIcon.h"
 #include "app/TrayMessages.h"
 #include "menu/TrayMenu.h"
@@ -48,4 +49,5 @@ private:
     TrayMenu m_menu;
     TrayIcon m_trayIcon;
     TrayCallback m_trayCallback;
+    PendingDeactivation m_pendingDeactivation;
 };
