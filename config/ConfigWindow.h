@@ -4,6 +4,7 @@
 #include "settings/SaveSettings.h"
 
 #include <array>
+#include <map>
 #include <memory>
 
 class DefineDialog;
@@ -15,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QTabWidget;
 class TabPage;
+struct EntryKindInfo;
 
 // frmMain: the configuration window. It shows the program's one Settings,
 // lets the user edit the two entry lists and the options, and writes them to
@@ -46,7 +48,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TabPage *newEntriesPage(EntryKind kind);
+    TabPage *newEntriesPage(const EntryKindInfo &info);
     TabPage *newMiscPage();
     void chainTabOrder(QWidget *btnOk, QWidget *btnCancel);
     OptionCheckBox *optionBox(QString Settings::*option) const;
@@ -56,8 +58,8 @@ private:
 
     Settings &m_settings;
     QTabWidget *m_tabConfigure = nullptr;
-    QListWidget *m_lstFolders = nullptr;
-    QListWidget *m_lstFiles = nullptr;
+    // lstFolders and lstFiles.
+    std::map<EntryKind, QListWidget *> m_lists;
     // In the order of Options.
     std::array<OptionCheckBox *, OnOffOptionCount> m_optionBoxes{};
     // optBackgrd1 to 3 with the ids 1 to 3.

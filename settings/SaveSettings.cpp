@@ -1,6 +1,7 @@
 #include "settings/SaveSettings.h"
 
 #include "ui/Messages.h"
+#include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 
 namespace {
@@ -44,8 +45,8 @@ SaveResult SaveSettings(Settings &settings, const OptionChoices &choices)
     }
 
     CompactEntries(settings);
-    writeEntries(EntryKind::Folder, settings.FolderEntries);
-    writeEntries(EntryKind::File, settings.FileEntries);
+    for (const EntryKindInfo &kind : EntryKinds)
+        writeEntries(kind.kind, settings.*kind.entries);
     if (const int error = CommitIni())
         return {SaveResult::Failed, error};
     return {SaveResult::Saved};
