@@ -250,11 +250,8 @@ bool ConfigWindow::eventFilter(QObject *watched, QEvent *event)
 
 OptionCheckBox *ConfigWindow::optionBox(QString Settings::*option) const
 {
-    for (int i = 0; i < OnOffOptionCount; ++i) {
-        if (Options[i].field == option)
-            return m_optionBoxes[i];
-    }
-    return nullptr;
+    const int index = OptionIndex(option);
+    return index >= 0 && index < OnOffOptionCount ? m_optionBoxes[index] : nullptr;
 }
 
 void ConfigWindow::LoadSettings()
@@ -295,11 +292,25 @@ OptionChoices ConfigWindow::optionChoices() const
     return choices;
 }
 
+bool ConfirmSave(const OptionChoices &choices)
+{
+    constexpr int saveBox = OptionIndex(&Settings::SaveConfirmation);
+    static_assert(saveBox >= 0 && saveBox < OnOffOptionCount);
+    return choices.checkStates[saveBox] != 1 || Ask(QStringLiteral("Do you want to save your changes ?"));
+}
+
 void ConfigWindow::btnOk_Click()
 {
+    const OptionChoices choices = optionChoices();
+    // No writes nothing and shows the file as it stands.
+    if (!ConfirmSave(choices)) {
+        LoadSettings();
+        hide();
+        return;
+    }
     // The save and the load after it read the file once.
     const IniScope settingsFile;
-    const SaveResult saved = SaveSettings(m_settings, optionChoices());
+    const SaveResult saved = SaveSettings(m_settings, choices);
     int error = saved.outcome == SaveResult::Failed ? saved.error : 0;
     // The autostart entry goes with the other options, after the question.
     if (saved.outcome == SaveResult::Saved)

@@ -18,6 +18,11 @@ class QTabWidget;
 class TabPage;
 struct EntryKindInfo;
 
+// OK's question before it saves: asks "Do you want to save your changes ?"
+// when the save-confirmation box is checked in choices (a greyed box asks no
+// more than a clear one). Whether the save may go ahead.
+bool ConfirmSave(const OptionChoices &choices);
+
 // frmMain: the configuration window. It shows the program's one Settings,
 // lets the user edit the two entry lists and the options, and writes them to
 // the file on OK. Created once and only shown and hidden.

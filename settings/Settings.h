@@ -95,6 +95,16 @@ static_assert(
     }(),
     "every on/off option has a box, and only they");
 
+// The position in Options of the option Settings keeps in field.
+constexpr int OptionIndex(QString Settings::*field)
+{
+    for (int i = 0; i < int(Options.size()); ++i) {
+        if (Options[i].field == field)
+            return i;
+    }
+    return -1;
+}
+
 // "Folder3Path", "File12Desc": the keys of entry index in its section.
 QString PathKey(EntryKind kind, int index);
 QString DescKey(EntryKind kind, int index);
