@@ -10,6 +10,7 @@
 #include "platform/Autostart.h"
 #include "platform/ByteText.h"
 #include "resources/Resources.h"
+#include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 
 #include <QButtonGroup>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -33,44 +35,43 @@ QPushButton *newButton(QWidget *parent, const QString &caption)
     return button;
 }
 
-struct EntriesPageNames
-{
-    const char *frame;
-    QString caption;
-    const char *list;
-    const char *add;
-    const char *edit;
-    const char *remove;
-};
-
-EntriesPageNames entriesPageNames(EntryKind kind)
-{
-    if (kind == EntryKind::Folder)
-        return {"frmFolders", QStringLiteral("Defined folder(s)"), "lstFolders", "btnFolderAdd", "btnFolderEdit",
-                "btnFolderDelete"};
-    return {"frmFiles", QStringLiteral("Defined file(s)"), "lstFiles", "btnFileAdd", "btnFileEdit", "btnFileDelete"};
-}
-
-// The option check boxes in the order of Options, in twips from the corner
-// of their frame. Some are wider, or a little further right, than first
-// designed, so that their captions are whole and apart in the wider desktop
-// fonts; all stay inside their frames.
-struct OptionBoxDesign
+// Where each option's check box stands, in twips from the corner of its
+// frame. Some are wider, or a little further right, than first designed, so
+// that their captions are whole and apart in the wider desktop fonts; all
+// stay inside their frames.
+struct OptionBoxPlace
 {
     const char *name;
-    const char *caption;
     bool inConfirmationFrame;
     int left, top, width, height;
 };
-constexpr OptionBoxDesign optionBoxDesigns[OnOffOptionCount] = {
-    {"chkDelete", "&Delete item from list", true, 150, 300, 1845, 240},
-    {"chkSave", "&Save configuration", true, 2100, 300, 1710, 240},
-    {"chkExit", "&Exit application", true, 3930, 300, 1455, 240},
-    {"chkIcon", "Show icons", false, 150, 300, 1140, 240},
-    {"chkBold", "Show bold font", false, 1725, 300, 1440, 240},
-    {"chkButton", "Button select style", false, 3600, 300, 1710, 240},
-    {"chkBackgrnd", "Background bitmap:", false, 150, 675, 1845, 240},
+constexpr OptionBoxPlace optionBoxPlaces[] = {
+    {"chkDelete", true, 150, 300, 1845, 240},
+    {"chkSave", true, 2100, 300, 1710, 240},
+    {"chkExit", true, 3930, 300, 1455, 240},
+    {"chkIcon", false, 150, 300, 1140, 240},
+    {"chkBold", false, 1725, 300, 1440, 240},
+    {"chkButton", false, 3600, 300, 1710, 240},
+    {"chkBackgrnd", false, 150, 675, 1845, 240},
 };
+
+constexpr const OptionBoxPlace *placeOf(const char *box)
+{
+    for (const OptionBoxPlace &place : optionBoxPlaces) {
+        if (std::string_view(place.name) == box)
+            return &place;
+    }
+    return nullptr;
+}
+static_assert(
+    [] {
+        for (int i = 0; i < OnOffOptionCount; ++i) {
+            if (!placeOf(Options[i].checkBox))
+                return false;
+        }
+        return true;
+    }(),
+    "every option's check box has its place");
 
 struct BackgroundDesign
 {
@@ -120,8 +121,8 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
     , m_settings(settings)
 {
     m_tabConfigure = PlaceControl(new QTabWidget(this), "tabConfigure", 75, 75, 5760, 3255);
-    m_tabConfigure->addTab(newEntriesPage(EntryKind::Folder), QStringLiteral("&Folders"));
-    m_tabConfigure->addTab(newEntriesPage(EntryKind::File), QStringLiteral("F&iles"));
+    for (const EntryKindInfo &kind : EntryKinds)
+        m_tabConfigure->addTab(newEntriesPage(kind), kind.tabCaption);
     m_tabConfigure->addTab(newMiscPage(), QStringLiteral("&Misc"));
 
     auto *btnOk = PlaceControl(newButton(this, QStringLiteral("&Ok")), "btnOk", 3450, 3450, 1140, 315);
@@ -130,8 +131,8 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &ConfigWindow::btnCancel_Click);
 
     m_frmDefine = new DefineDialog(this);
-    m_editor = std::make_unique<EntryEditor>(m_settings, *m_lstFolders, *m_lstFiles,
-                                             *optionBox(&Settings::DeleteConfirmation), *m_frmDefine);
+    m_editor = std::make_unique<EntryEditor>(m_settings, m_lists, *optionBox(&Settings::DeleteConfirmation),
+                                             *m_frmDefine);
     connect(m_frmDefine, &DefineDialog::entryDefined, this,
             [this](const QString &path, const QString &desc) { m_editor->StoreEntry(path, desc); });
 
@@ -140,19 +141,20 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
 
 ConfigWindow::~ConfigWindow() = default;
 
-TabPage *ConfigWindow::newEntriesPage(EntryKind kind)
+TabPage *ConfigWindow::newEntriesPage(const EntryKindInfo &info)
 {
-    const EntriesPageNames names = entriesPageNames(kind);
+    const EntryKind kind = info.kind;
     auto *page = new TabPage;
-    auto *frame = new Frame(names.caption, page);
-    frame->setObjectName(QLatin1String(names.frame));
+    auto *frame = new Frame(info.frameCaption, page);
+    frame->setObjectName(QLatin1String(info.frame));
     page->place(frame, 150, 450, 5415, 2640);
 
-    auto *list = PlaceControl(new QListWidget(frame), names.list, 150, 225, 5115, 1815);
-    auto *add = PlaceControl(newButton(frame, QStringLiteral("&Add...")), names.add, 150, 2175, 1140, 315);
-    auto *edit = PlaceControl(newButton(frame, QStringLiteral("&Edit...")), names.edit, 1425, 2175, 1140, 315);
-    auto *remove = PlaceControl(newButton(frame, QStringLiteral("&Delete...")), names.remove, 2700, 2175, 1140, 315);
-    (kind == EntryKind::Folder ? m_lstFolders : m_lstFiles) = list;
+    auto *list = PlaceControl(new QListWidget(frame), info.list, 150, 225, 5115, 1815);
+    auto *add = PlaceControl(newButton(frame, QStringLiteral("&Add...")), info.addButton, 150, 2175, 1140, 315);
+    auto *edit = PlaceControl(newButton(frame, QStringLiteral("&Edit...")), info.editButton, 1425, 2175, 1140, 315);
+    auto *remove =
+        PlaceControl(newButton(frame, QStringLiteral("&Delete...")), info.deleteButton, 2700, 2175, 1140, 315);
+    m_lists[kind] = list;
 
     connect(add, &QPushButton::clicked, this, [this, kind] { m_editor->AddEntry(kind); });
     connect(edit, &QPushButton::clicked, this, [this, kind] { m_editor->EditEntry(kind); });
@@ -172,10 +174,11 @@ TabPage *ConfigWindow::newMiscPage()
     page->place(frmEffects, 150, 1200, 5415, 1065);
 
     for (int i = 0; i < OnOffOptionCount; ++i) {
-        const OptionBoxDesign &design = optionBoxDesigns[i];
-        QWidget *frame = design.inConfirmationFrame ? frmConfirmation : frmEffects;
-        m_optionBoxes[i] = PlaceControl(new OptionCheckBox(QLatin1String(design.caption), frame), design.name,
-                                        design.left, design.top, design.width, design.height);
+        const OptionInfo &option = Options[i];
+        const OptionBoxPlace &place = *placeOf(option.checkBox);
+        QWidget *frame = place.inConfirmationFrame ? frmConfirmation : frmEffects;
+        m_optionBoxes[i] = PlaceControl(new OptionCheckBox(QLatin1String(option.caption), frame), option.checkBox,
+                                        place.left, place.top, place.width, place.height);
     }
 
     const BackgroundDesign backgrounds[] = {
@@ -214,9 +217,8 @@ TabPage *ConfigWindow::newMiscPage()
 void ConfigWindow::chainTabOrder(QWidget *btnOk, QWidget *btnCancel)
 {
     QList<QWidget *> order{m_tabConfigure};
-    for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
-        const EntriesPageNames names = entriesPageNames(kind);
-        for (const char *name : {names.list, names.add, names.edit, names.remove})
+    for (const EntryKindInfo &kind : EntryKinds) {
+        for (const char *name : {kind.list, kind.addButton, kind.editButton, kind.deleteButton})
             order.append(findChild<QWidget *>(QLatin1String(name)));
     }
     for (OptionCheckBox *box : m_optionBoxes)
@@ -248,11 +250,8 @@ bool ConfigWindow::eventFilter(QObject *watched, QEvent *event)
 
 OptionCheckBox *ConfigWindow::optionBox(QString Settings::*option) const
 {
-    for (int i = 0; i < OnOffOptionCount; ++i) {
-        if (Options[i].field == option)
-            return m_optionBoxes[i];
-    }
-    return nullptr;
+    const int index = OptionIndex(option);
+    return index >= 0 && index < OnOffOptionCount ? m_optionBoxes[index] : nullptr;
 }
 
 void ConfigWindow::LoadSettings()
@@ -266,8 +265,8 @@ void ConfigWindow::ShowSettings()
     for (int i = 0; i < OnOffOptionCount; ++i)
         showOption(m_optionBoxes[i], m_settings.*Options[i].field);
     m_optBackgrd->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);
-    fillList(m_lstFolders, m_settings.FolderEntries);
-    fillList(m_lstFiles, m_settings.FileEntries);
+    for (const EntryKindInfo &kind : EntryKinds)
+        fillList(m_lists.at(kind.kind), m_settings.*kind.entries);
     m_chkAutostart->setChecked(Autostart::isEnabled());
 }
 
@@ -293,11 +292,25 @@ OptionChoices ConfigWindow::optionChoices() const
     return choices;
 }
 
+bool ConfirmSave(const OptionChoices &choices)
+{
+    constexpr int saveBox = OptionIndex(&Settings::SaveConfirmation);
+    static_assert(saveBox >= 0 && saveBox < OnOffOptionCount);
+    return choices.checkStates[saveBox] != 1 || Ask(QStringLiteral("Do you want to save your changes ?"));
+}
+
 void ConfigWindow::btnOk_Click()
 {
+    const OptionChoices choices = optionChoices();
+    // No writes nothing and shows the file as it stands.
+    if (!ConfirmSave(choices)) {
+        LoadSettings();
+        hide();
+        return;
+    }
     // The save and the load after it read the file once.
     const IniScope settingsFile;
-    const SaveResult saved = SaveSettings(m_settings, optionChoices());
+    const SaveResult saved = SaveSettings(m_settings, choices);
     int error = saved.outcome == SaveResult::Failed ? saved.error : 0;
     // The autostart entry goes with the other options, after the question.
     if (saved.outcome == SaveResult::Saved)

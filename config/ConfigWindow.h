@@ -4,6 +4,7 @@
 #include "settings/SaveSettings.h"
 
 #include <array>
+#include <map>
 #include <memory>
 
 class DefineDialog;
@@ -15,6 +16,12 @@ class QLabel;
 class QListWidget;
 class QTabWidget;
 class TabPage;
+struct EntryKindInfo;
+
+// OK's question before it saves: asks "Do you want to save your changes ?"
+// when the save-confirmation box is checked in choices (a greyed box asks no
+// more than a clear one). Whether the save may go ahead.
+bool ConfirmSave(const OptionChoices &choices);
 
 // frmMain: the configuration window. It shows the program's one Settings,
 // lets the user edit the two entry lists and the options, and writes them to
@@ -46,7 +53,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TabPage *newEntriesPage(EntryKind kind);
+    TabPage *newEntriesPage(const EntryKindInfo &info);
     TabPage *newMiscPage();
     void chainTabOrder(QWidget *btnOk, QWidget *btnCancel);
     OptionCheckBox *optionBox(QString Settings::*option) const;
@@ -56,8 +63,8 @@ private:
 
     Settings &m_settings;
     QTabWidget *m_tabConfigure = nullptr;
-    QListWidget *m_lstFolders = nullptr;
-    QListWidget *m_lstFiles = nullptr;
+    // lstFolders and lstFiles.
+    std::map<EntryKind, QListWidget *> m_lists;
     // In the order of Options.
     std::array<OptionCheckBox *, OnOffOptionCount> m_optionBoxes{};
     // optBackgrd1 to 3 with the ids 1 to 3.

@@ -7,6 +7,7 @@
 #include "config/TypingLimit.h"
 #include "platform/ByteText.h"
 #include "platform/ProfileFile.h"
+#include "settings/EntryKinds.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,11 +76,16 @@ void DefineDialog::ShowDefineDialog(EntryKind kind)
 void DefineDialog::Browse()
 {
     PathChooser &chooser = CurrentPathChooser();
-    // "*.*" as the user knows it, matching every file: Linux file names
-    // need no dot.
-    const QString path = m_kind == EntryKind::Folder
-                             ? chooser.chooseFolder(this, QStringLiteral("Select a folder..."))
-                             : chooser.chooseFile(this, QStringLiteral("Select a file"), QStringLiteral("*.* (*)"));
+    const EntryKindInfo &kind = KindInfo(m_kind);
+    QString path;
+    switch (kind.chooser) {
+    case PathChooserKind::Folder:
+        path = chooser.chooseFolder(this, kind.chooserTitle);
+        break;
+    case PathChooserKind::File:
+        path = chooser.chooseFile(this, kind.chooserTitle, kind.chooserFilter);
+        break;
+    }
     if (path.isEmpty())
         return;
     m_txtName->setText(path);
@@ -94,9 +100,7 @@ void DefineDialog::AcceptDefinition()
     const QString desc = TrimSpaces(shownOrFilled(m_txtDescription, m_description));
     if (name.isEmpty()) {
         m_txtName->setFocus();
-        ShowMessage(m_kind == EntryKind::Folder ? QStringLiteral("No folder entered !")
-                                                : QStringLiteral("No file entered !"),
-                    Exclamation);
+        ShowMessage(KindInfo(m_kind).nothingEntered, Exclamation);
         return;
     }
     // The file gives back no more of a value than this: a longer path would

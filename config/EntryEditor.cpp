@@ -3,40 +3,17 @@
 #include "ui/Messages.h"
 #include "config/DefineDialog.h"
 #include "platform/ByteText.h"
+#include "settings/EntryKinds.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 
 #include <algorithm>
 
-namespace {
-
-struct KindTexts
-{
-    QLatin1String listFullEnd;
-    QLatin1String nothingSelected;
-    QLatin1String lastEntry;
-    QLatin1String confirmDelete;
-};
-
-const KindTexts &textsFor(EntryKind kind)
-{
-    static const KindTexts folders{
-        QLatin1String(" defined folders reached !"), QLatin1String("No folder selected !"),
-        QLatin1String("Cannot delete all folders !"), QLatin1String("Are you sure you want to delete this folder ?")};
-    static const KindTexts files{
-        QLatin1String(" defined files reached !"), QLatin1String("No file selected !"),
-        QLatin1String("Cannot delete all files !"), QLatin1String("Are you sure you want to delete this file ?")};
-    return kind == EntryKind::Folder ? folders : files;
-}
-
-} // namespace
-
-EntryEditor::EntryEditor(Settings &settings, QListWidget &lstFolders, QListWidget &lstFiles,
+EntryEditor::EntryEditor(Settings &settings, const std::map<EntryKind, QListWidget *> &lists,
                          const QCheckBox &chkDelete, DefineDialog &frmDefine)
     : m_settings(settings)
-    , m_lstFolders(lstFolders)
-    , m_lstFiles(lstFiles)
+    , m_lists(lists)
     , m_chkDelete(chkDelete)
     , m_frmDefine(frmDefine)
 {
@@ -44,7 +21,7 @@ EntryEditor::EntryEditor(Settings &settings, QListWidget &lstFolders, QListWidge
 
 QListWidget &EntryEditor::listBox() const
 {
-    return DefineKind == EntryKind::Folder ? m_lstFolders : m_lstFiles;
+    return *m_lists.at(DefineKind);
 }
 
 int EntryEditor::selectedItem() const
@@ -64,7 +41,7 @@ void EntryEditor::AddEntry(EntryKind kind)
     DefineKind = kind;
     const int count = listBox().count();
     if (count >= EntrySlots) {
-        ShowMessage(QStringLiteral("Maximum of ") + QString::number(EntrySlots) + textsFor(kind).listFullEnd,
+        ShowMessage(QStringLiteral("Maximum of ") + QString::number(EntrySlots) + KindInfo(kind).listFullEnd,
                     Exclamation);
         return;
     }
@@ -78,7 +55,7 @@ void EntryEditor::EditEntry(EntryKind kind)
     DefineKind = kind;
     DefineIndex = selectedItem();
     if (DefineIndex == -1) {
-        ShowMessage(textsFor(kind).nothingSelected, Exclamation);
+        ShowMessage(KindInfo(kind).nothingSelected, Exclamation);
         return;
     }
     const Entry &entry = entries()[DefineIndex];
@@ -90,16 +67,16 @@ void EntryEditor::DeleteEntry(EntryKind kind)
 {
     DefineKind = kind;
     DefineIndex = selectedItem();
-    const KindTexts &texts = textsFor(kind);
+    const EntryKindInfo &info = KindInfo(kind);
     if (DefineIndex == -1) {
-        ShowMessage(texts.nothingSelected, Exclamation);
+        ShowMessage(info.nothingSelected, Exclamation);
         return;
     }
     if (listBox().count() == 1) {
-        ShowMessage(texts.lastEntry, Exclamation);
+        ShowMessage(info.lastEntry, Exclamation);
         return;
     }
-    if (m_chkDelete.checkState() == Qt::Checked && !Ask(texts.confirmDelete))
+    if (m_chkDelete.checkState() == Qt::Checked && !Ask(info.confirmDelete))
         return;
 
     EntryList &list = entries();

@@ -2,6 +2,8 @@
 
 #include "settings/Settings.h"
 
+#include <map>
+
 class DefineDialog;
 class QCheckBox;
 class QListWidget;
@@ -12,8 +14,9 @@ class QListWidget;
 class EntryEditor
 {
 public:
-    // chkDelete: the box whose current state decides whether a delete asks.
-    EntryEditor(Settings &settings, QListWidget &lstFolders, QListWidget &lstFiles, const QCheckBox &chkDelete,
+    // lists: the list box of each kind. chkDelete: the box whose current
+    // state decides whether a delete asks.
+    EntryEditor(Settings &settings, const std::map<EntryKind, QListWidget *> &lists, const QCheckBox &chkDelete,
                 DefineDialog &frmDefine);
 
     // Opens the definition dialog empty for a new entry, unless the list is
@@ -35,8 +38,7 @@ private:
     void selectNothing() const;
 
     Settings &m_settings;
-    QListWidget &m_lstFolders;
-    QListWidget &m_lstFiles;
+    const std::map<EntryKind, QListWidget *> m_lists;
     const QCheckBox &m_chkDelete;
     DefineDialog &m_frmDefine;
 

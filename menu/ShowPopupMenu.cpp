@@ -3,13 +3,14 @@
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
 #include "resources/Resources.h"
-#include "settings/Settings.h"
+#include "settings/EntryKinds.h"
 
 #include <QCursor>
 
 namespace {
 
-// Icons of the menu, in the order of ilsIcons.
+// Icons of the menu, in the order of ilsIcons; each kind's row names the
+// icon of its entries.
 enum MenuIconIndex { HeadIcon, FolderIcon, FileIcon, ScreenSaverIcon, ConfigurationIcon, AboutIcon, HideIcon, ExitIcon };
 
 QList<QIcon> ilsIcons()
@@ -53,10 +54,8 @@ void BuildPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &set
     ctlPopupMenu.AttachForm(form);
     ctlPopupMenu.Icons(ilsIcons());
 
-    fillHead(ctlPopupMenu, QStringLiteral("mnuMainFolder"), settings.FolderEntries, QStringLiteral("mnuFolder"),
-             FolderIcon, iconsOn, boldOn);
-    fillHead(ctlPopupMenu, QStringLiteral("mnuMainFile"), settings.FileEntries, QStringLiteral("mnuFile"), FileIcon,
-             iconsOn, boldOn);
+    for (const EntryKindInfo &kind : EntryKinds)
+        fillHead(ctlPopupMenu, kind.menuHead, settings.*kind.entries, kind.menuKeyStem, kind.menuIcon, iconsOn, boldOn);
 
     static const QLatin1String commands[] = {QLatin1String("mnuScreenSaver"), QLatin1String("mnuConfiguration"),
                                              QLatin1String("mnuAbout"), QLatin1String("mnuHide"),

@@ -1,18 +1,9 @@
 #include "settings/SaveSettings.h"
 
-#include "ui/Messages.h"
+#include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 
 namespace {
-
-int saveConfirmationState(const OptionChoices &choices)
-{
-    for (int i = 0; i < OnOffOptionCount; ++i) {
-        if (Options[i].field == &Settings::SaveConfirmation)
-            return choices.checkStates[i];
-    }
-    return 0;
-}
 
 void writeEntries(EntryKind kind, const EntryList &entries)
 {
@@ -30,10 +21,6 @@ void writeEntries(EntryKind kind, const EntryList &entries)
 
 SaveResult SaveSettings(Settings &settings, const OptionChoices &choices)
 {
-    // A greyed box asks no more than a clear one.
-    if (saveConfirmationState(choices) == 1 && !Ask(QStringLiteral("Do you want to save your changes ?")))
-        return {SaveResult::Declined};
-
     const IniScope file;
     for (int i = 0; i < OnOffOptionCount; ++i)
         WriteMisc(Options[i].key, QString::number(choices.checkStates[i]));
@@ -44,8 +31,8 @@ SaveResult SaveSettings(Settings &settings, const OptionChoices &choices)
     }
 
     CompactEntries(settings);
-    writeEntries(EntryKind::Folder, settings.FolderEntries);
-    writeEntries(EntryKind::File, settings.FileEntries);
+    for (const EntryKindInfo &kind : EntryKinds)
+        writeEntries(kind.kind, settings.*kind.entries);
     if (const int error = CommitIni())
         return {SaveResult::Failed, error};
     return {SaveResult::Saved};

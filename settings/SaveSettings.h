@@ -16,16 +16,15 @@ struct OptionChoices
 
 struct SaveResult
 {
-    enum Outcome { Saved, Declined, Failed };
+    enum Outcome { Saved, Failed };
     Outcome outcome = Saved;
     // Failed: the errno value why the file could not be written.
     int error = 0;
 };
 
-// Writes the options and both entry lists to the file, after asking "Do you
-// want to save your changes ?" when the save-confirmation box is checked.
-// The lists of settings are compacted first; its options are left alone (the
-// load that follows reads them back). Everything lands in one atomic
-// replace, or nothing does: Declined (the user answered No) and Failed leave
-// the file as it was.
+// Writes the options and the entry lists to the file; it asks nothing (the
+// configuration window asks first). The lists of settings are compacted
+// first; its options are left alone (the load that follows reads them back).
+// Everything lands in one atomic replace, or nothing does: Failed leaves the
+// file as it was.
 SaveResult SaveSettings(Settings &settings, const OptionChoices &choices);

@@ -1,17 +1,17 @@
 #include "settings/Settings.h"
 
+#include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 
-const std::array<OptionInfo, OnOffOptionCount + 1> Options = {{
-    {QLatin1String("DeleteConfirmation"), &Settings::DeleteConfirmation, QLatin1String("1")},
-    {QLatin1String("SaveConfirmation"), &Settings::SaveConfirmation, QLatin1String("1")},
-    {QLatin1String("ExitConfirmation"), &Settings::ExitConfirmation, QLatin1String("1")},
-    {QLatin1String("IconEffect"), &Settings::IconEffect, QLatin1String("1")},
-    {QLatin1String("BoldEffect"), &Settings::BoldEffect, QLatin1String("0")},
-    {QLatin1String("ButtonEffect"), &Settings::ButtonEffect, QLatin1String("0")},
-    {QLatin1String("BackgroundEffect"), &Settings::BackgroundEffect, QLatin1String("0")},
-    {QLatin1String("BackgroundNumber"), &Settings::BackgroundNumber, QLatin1String("1")},
-}};
+bool IsValidOnOff(const QString &value)
+{
+    return value == QLatin1String("0") || value == QLatin1String("1");
+}
+
+bool IsValidBackgroundNumber(const QString &value)
+{
+    return value == QLatin1String("1") || value == QLatin1String("2") || value == QLatin1String("3");
+}
 
 int BackgroundBitmap(const QString &backgroundNumber)
 {
@@ -22,26 +22,22 @@ int BackgroundBitmap(const QString &backgroundNumber)
     return 1;
 }
 
+EntryList &Settings::entries(EntryKind kind) { return this->*KindInfo(kind).entries; }
+const EntryList &Settings::entries(EntryKind kind) const { return this->*KindInfo(kind).entries; }
+
 static QString entryKey(EntryKind kind, int index, QLatin1String field)
 {
-    const QLatin1String prefix = kind == EntryKind::Folder ? QLatin1String("Folder") : QLatin1String("File");
-    return prefix + QString::number(index) + field;
+    return KindInfo(kind).keyPrefix + QString::number(index) + field;
 }
 
 QString PathKey(EntryKind kind, int index) { return entryKey(kind, index, QLatin1String("Path")); }
 QString DescKey(EntryKind kind, int index) { return entryKey(kind, index, QLatin1String("Desc")); }
 
-QString ReadEntryKey(EntryKind kind, const QString &key)
-{
-    return kind == EntryKind::Folder ? ReadFolders(key) : ReadFiles(key);
-}
+QString ReadEntryKey(EntryKind kind, const QString &key) { return ReadIni(KindInfo(kind).section, key); }
 
 void WriteEntryKey(EntryKind kind, const QString &key, const std::optional<QString> &value)
 {
-    if (kind == EntryKind::Folder)
-        WriteFolders(key, value);
-    else
-        WriteFiles(key, value);
+    WriteIni(KindInfo(kind).section, key, value);
 }
 
 static void compact(EntryList &entries)
@@ -57,6 +53,6 @@ static void compact(EntryList &entries)
 
 void CompactEntries(Settings &settings)
 {
-    compact(settings.FolderEntries);
-    compact(settings.FileEntries);
+    for (const EntryKindInfo &kind : EntryKinds)
+        compact(settings.*kind.entries);
 }

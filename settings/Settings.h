@@ -36,11 +36,8 @@ struct Settings
     QString BackgroundEffect;
     QString BackgroundNumber;
 
-    EntryList &entries(EntryKind kind) { return kind == EntryKind::Folder ? FolderEntries : FileEntries; }
-    const EntryList &entries(EntryKind kind) const
-    {
-        return kind == EntryKind::Folder ? FolderEntries : FileEntries;
-    }
+    EntryList &entries(EntryKind kind);
+    const EntryList &entries(EntryKind kind) const;
 };
 
 // An on/off option is on exactly when it reads "1".
@@ -50,16 +47,63 @@ inline bool IsOn(const QString &option) { return option == QLatin1String("1"); }
 // or "3", otherwise 1.
 int BackgroundBitmap(const QString &backgroundNumber);
 
-// The options in the order they are read and written, with the default that
-// repairs an invalid stored value.
+// Whether a value read from the file is one the option takes.
+bool IsValidOnOff(const QString &value);
+bool IsValidBackgroundNumber(const QString &value);
+
+// One option: its key in [Misc], where Settings keeps it, the default that
+// repairs a value it does not take, and the check box that shows it in the
+// configuration window (objectName and caption). BackgroundNumber has no
+// box: the window's option buttons show it.
 struct OptionInfo
 {
     QLatin1String key;
     QString Settings::*field;
     QLatin1String defaultValue;
+    bool (*isValid)(const QString &value);
+    const char *checkBox;
+    const char *caption;
 };
+
+// The options in the order they are read, written and shown: the on/off
+// options, each with its box, then BackgroundNumber.
 inline constexpr int OnOffOptionCount = 7;
-extern const std::array<OptionInfo, OnOffOptionCount + 1> Options;
+inline constexpr std::array<OptionInfo, OnOffOptionCount + 1> Options = {{
+    {QLatin1String("DeleteConfirmation"), &Settings::DeleteConfirmation, QLatin1String("1"), IsValidOnOff,
+     "chkDelete", "&Delete item from list"},
+    {QLatin1String("SaveConfirmation"), &Settings::SaveConfirmation, QLatin1String("1"), IsValidOnOff, "chkSave",
+     "&Save configuration"},
+    {QLatin1String("ExitConfirmation"), &Settings::ExitConfirmation, QLatin1String("1"), IsValidOnOff, "chkExit",
+     "&Exit application"},
+    {QLatin1String("IconEffect"), &Settings::IconEffect, QLatin1String("1"), IsValidOnOff, "chkIcon", "Show icons"},
+    {QLatin1String("BoldEffect"), &Settings::BoldEffect, QLatin1String("0"), IsValidOnOff, "chkBold",
+     "Show bold font"},
+    {QLatin1String("ButtonEffect"), &Settings::ButtonEffect, QLatin1String("0"), IsValidOnOff, "chkButton",
+     "Button select style"},
+    {QLatin1String("BackgroundEffect"), &Settings::BackgroundEffect, QLatin1String("0"), IsValidOnOff,
+     "chkBackgrnd", "Background bitmap:"},
+    {QLatin1String("BackgroundNumber"), &Settings::BackgroundNumber, QLatin1String("1"), IsValidBackgroundNumber,
+     nullptr, nullptr},
+}};
+static_assert(
+    [] {
+        for (int i = 0; i < OnOffOptionCount; ++i) {
+            if (!Options[i].checkBox)
+                return false;
+        }
+        return !Options[OnOffOptionCount].checkBox;
+    }(),
+    "every on/off option has a box, and only they");
+
+// The position in Options of the option Settings keeps in field.
+constexpr int OptionIndex(QString Settings::*field)
+{
+    for (int i = 0; i < int(Options.size()); ++i) {
+        if (Options[i].field == field)
+            return i;
+    }
+    return -1;
+}
 
 // "Folder3Path", "File12Desc": the keys of entry index in its section.
 QString PathKey(EntryKind kind, int index);

@@ -312,6 +312,19 @@ private slots:
         QCOMPARE(ReadMisc(QStringLiteral("BackgroundNumber")), QStringLiteral("3"));
     }
 
+    // The question is OK's: the save itself asks nothing, even with the save
+    // box checked.
+    void saveAsksNothing()
+    {
+        IniFixture ini;
+        Settings settings;
+        OptionChoices choices;
+        choices.checkStates.fill(1);
+        QCOMPARE(SaveSettings(settings, choices).outcome, SaveResult::Saved);
+        QCOMPARE(m_fixture.presenter.shown, QList<ShownMessage>());
+        QCOMPARE(ReadMisc(QStringLiteral("SaveConfirmation")), QStringLiteral("1"));
+    }
+
     // An OK that cannot save says why and keeps the window open with the
     // user's changes; the file stays as it was.
     void okThatCannotSaveSaysWhyAndStaysOpen_data()

@@ -4,6 +4,7 @@
 
 #include "common/ScriptedPresenter.h"
 
+#include "config/ConfigWindow.h"
 #include "ui/TrimSpaces.h"
 #include "platform/ByteText.h"
 #include "settings/IniFile.h"
@@ -397,7 +398,10 @@ void Run::save()
 
     ScriptedPresenter presenter;
     presenter.answers = {true};
-    check(SaveSettings(settings, choices).outcome == SaveResult::Saved, QStringLiteral("save: answered Yes, yet nothing saved"));
+    // As OK does: the question, then the save.
+    const bool confirmed = ConfirmSave(choices);
+    check(confirmed && SaveSettings(settings, choices).outcome == SaveResult::Saved,
+          QStringLiteral("save: answered Yes, yet nothing saved"));
     const bool asks = choices.checkStates[saveConfirmationBox()] == 1;
     const QList<ShownMessage> question{{QStringLiteral("Do you want to save your changes ?"), Question}};
     check(presenter.shown == (asks ? question : QList<ShownMessage>()), QStringLiteral("save: wrong question"));

@@ -10,8 +10,8 @@
 // The input is Quillbox.ini's bytes (none: no file), optionally followed by
 // ScriptMarker and a script: writes, removals and reads of keys, and a user's
 // edits of the entries and options. The run is a start (CheckSettings,
-// LoadSettings), the script, then an OK that saves (SaveSettings with the
-// save question answered Yes, LoadSettings).
+// LoadSettings), the script, then an OK that saves (ConfirmSave answered
+// Yes, SaveSettings, LoadSettings).
 //
 // Returns every broken promise, one line each; empty when all held.
 QStringList RunIniScenario(const QByteArray &input, const QString &directory);
