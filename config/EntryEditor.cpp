@@ -30,6 +30,13 @@ const KindTexts &textsFor(EntryKind kind)
     return kind == EntryKind::Folder ? folders : files;
 }
 
+// The row of the selected item; -1: none.
+int selectedRow(const QListWidget &list)
+{
+    const QList<QListWidgetItem *> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.first());
+}
+
 } // namespace
 
 EntryEditor::EntryEditor(Settings &settings, QListWidget &lstFolders, QListWidget &lstFiles,
@@ -42,18 +49,12 @@ EntryEditor::EntryEditor(Settings &settings, QListWidget &lstFolders, QListWidge
 {
 }
 
-QListWidget &EntryEditor::listBox() const
+QListWidget &EntryEditor::listBox()
 {
     return DefineKind == EntryKind::Folder ? m_lstFolders : m_lstFiles;
 }
 
-int EntryEditor::selectedItem() const
-{
-    const QList<QListWidgetItem *> selected = listBox().selectedItems();
-    return selected.isEmpty() ? -1 : listBox().row(selected.first());
-}
-
-void EntryEditor::selectNothing() const
+void EntryEditor::selectNothing()
 {
     listBox().setCurrentRow(-1);
     listBox().clearSelection();
@@ -76,7 +77,7 @@ void EntryEditor::AddEntry(EntryKind kind)
 void EntryEditor::EditEntry(EntryKind kind)
 {
     DefineKind = kind;
-    DefineIndex = selectedItem();
+    DefineIndex = selectedRow(listBox());
     if (DefineIndex == -1) {
         ShowMessage(textsFor(kind).nothingSelected, Exclamation);
         return;
@@ -89,7 +90,7 @@ void EntryEditor::EditEntry(EntryKind kind)
 void EntryEditor::DeleteEntry(EntryKind kind)
 {
     DefineKind = kind;
-    DefineIndex = selectedItem();
+    DefineIndex = selectedRow(listBox());
     const KindTexts &texts = textsFor(kind);
     if (DefineIndex == -1) {
         ShowMessage(texts.nothingSelected, Exclamation);

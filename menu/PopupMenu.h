@@ -95,7 +95,7 @@ private:
         QPointer<QAction> action;
         QPointer<QAction> parent; // null for a form's top menu
         bool added = false;       // by AddChild, not by the form
-        QMenu *ownSubmenu = nullptr; // made to hold added children
+        std::unique_ptr<QMenu> ownSubmenu; // made to hold added children
     };
 
     Item *find(const QString &key);
@@ -108,8 +108,8 @@ private:
     void retire(Item &item, const QAction *head);
     bool hasShownActions(const QMenu *menu) const;
     QAction *takeSpare(const QMenu *menu);
-    void applyIcon(const Item &item) const;
-    void applyBold(const Item &item) const;
+    void applyIcon(const Item &item);
+    void applyBold(const Item &item);
     void repaintMenus();
     void forgetScrolling(QMenu *menu);
 
