@@ -90,7 +90,6 @@ void PopupMenu::attachAction(QAction *action, QAction *parent, bool topMenu)
     }
 
     Item &item = m_items[indexOfAction(action)];
-    item.caption = action->isSeparator() ? QStringLiteral("-") : action->text();
     item.iconIndex = NoIcon;
     item.bold = false;
     setIcon(action, QIcon());
@@ -250,12 +249,6 @@ void PopupMenu::ItemIconIndex(const QString &key, int iconIndex)
     }
 }
 
-int PopupMenu::ItemIconIndex(const QString &key) const
-{
-    const Item *item = find(key);
-    return item ? item->iconIndex : NoIcon;
-}
-
 void PopupMenu::ItemBold(const QString &key, bool bold)
 {
     Item *item = find(key);
@@ -265,14 +258,8 @@ void PopupMenu::ItemBold(const QString &key, bool bold)
     applyBold(*item);
 }
 
-bool PopupMenu::ItemBold(const QString &key) const
-{
-    const Item *item = find(key);
-    return item && item->bold;
-}
-
-int PopupMenu::AddChild(const QString &caption, const QString &key, const QString &tag, int value, int parentIndex,
-                        int iconIndex)
+int PopupMenu::AddChild(const QString &caption, const QString &key, const QString &tag, int /*value*/,
+                        int parentIndex, int iconIndex)
 {
     if (parentIndex < 0 || parentIndex >= ItemCount() || !m_items[parentIndex].action || m_keys.contains(key))
         return -1;
@@ -292,9 +279,7 @@ int PopupMenu::AddChild(const QString &caption, const QString &key, const QStrin
 
     Item item;
     item.key = key;
-    item.caption = caption;
     item.tag = tag;
-    item.value = value;
     item.iconIndex = iconIndex;
     item.action = action;
     item.parent = parent.action;
@@ -325,15 +310,8 @@ QString PopupMenu::ItemTag(const QString &key) const
     return item ? item->tag : QString();
 }
 
-QString PopupMenu::ItemCaption(const QString &key) const
-{
-    const Item *item = find(key);
-    return item ? item->caption : QString();
-}
-
 void PopupMenu::BackgroundPicture(const QPixmap &picture)
 {
-    m_background = picture;
     m_style->setBackground(picture);
     repaintMenus();
 }
@@ -345,7 +323,6 @@ void PopupMenu::ClearBackground()
 
 void PopupMenu::SelectionStyle(int style)
 {
-    m_selectionStyle = style;
     m_style->setSelection(style == 1 ? PopupMenuStyle::ButtonHighlight : PopupMenuStyle::OrdinaryHighlight);
     repaintMenus();
 }
