@@ -1,38 +1,7 @@
 #include "about/About.h"
 
-#include "about/AboutBox.h"
 #include "ui/AppTitle.h"
 #include "platform/Runner.h"
-
-#include <QCoreApplication>
-
-namespace {
-
-AboutBox *&theBox()
-{
-    static AboutBox *box = nullptr;
-    return box;
-}
-
-// Widgets must go before the application does; post routines run first
-// thing in its destructor.
-void deleteTheBox()
-{
-    delete theBox();
-    theBox() = nullptr;
-}
-
-} // namespace
-
-void ShowAbout()
-{
-    AboutBox *&box = theBox();
-    if (!box) {
-        box = new AboutBox;
-        qAddPostRoutine(deleteTheBox);
-    }
-    box->showModal(AppTitle);
-}
 
 void SendMail()
 {

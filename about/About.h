@@ -6,11 +6,6 @@
 inline const QString MakerEmail = QStringLiteral("quillbox@example.org");
 inline const QString HomepageUrl = QStringLiteral("https://quillbox.example.org/");
 
-// Shows the About box modally, its caption and name reading AppTitle and the
-// focus on OK; returns when it has been closed. The box is made on the
-// first call and only shown and hidden afterwards.
-void ShowAbout();
-
 // Starts a new mail to MakerEmail with the subject AppTitle.
 void SendMail();
 

@@ -1,32 +1,17 @@
 #include "about/AboutBox.h"
 
 #include "about/About.h"
+#include "ui/AppTitle.h"
 #include "ui/LinkLabel.h"
-#include "platform/WindowPlacement.h"
+#include "ui/Twips.h"
 #include "resources/Resources.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
 
-// The box is laid out in twips, 15 to the pixel.
-constexpr int TwipsPerPixel = 15;
-const QSize ClientSize(3345 / TwipsPerPixel, 3420 / TwipsPerPixel);
-
-QRect twips(int left, int top, int width, int height)
-{
-    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel};
-}
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
+const QSize ClientSize = TwipsRect(0, 0, 3345, 3420).size();
 
 // A label's box from the layout, widened about its own centre (and kept in
 // the window) when the desktop's font needs more room than the design gave.
@@ -48,52 +33,42 @@ void placeLabel(QLabel *label, const QRect &designed)
 } // namespace
 
 AboutBox::AboutBox(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
+    : FixedDialog(QStringLiteral("frmAbout"), ClientSize, parent, Closing::CloseBoxAndEscToo, Face::Normal)
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowIcon(ProgramIcon());
-    setFont(pixelFont(11));
-    setFixedSize(ClientSize);
-    CentreWhenFirstShown(this);
-
-    auto *logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("picLogo"));
+    auto *logo = PlaceControl(new QLabel(this), "picLogo", 150, 150, 3060, 1260);
     logo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     logo->setLineWidth(2);
     logo->setAlignment(Qt::AlignCenter);
     logo->setPixmap(Logo());
-    logo->setGeometry(twips(150, 150, 3060, 1260));
 
-    m_appName = new QLabel(this);
-    m_appName->setObjectName(QStringLiteral("lblAppName"));
+    m_appName = PlaceControl(new QLabel(this), "lblAppName", 225, 1500, 2940, 315);
     m_appName->setAlignment(Qt::AlignCenter);
-    m_appName->setFont(pixelFont(16, true));
-    m_appName->setGeometry(twips(225, 1500, 2940, 315));
+    QFont nameFont = font();
+    nameFont.setPixelSize(16);
+    nameFont.setBold(true);
+    m_appName->setFont(nameFont);
 
     auto *email = new LinkLabel(QStringLiteral("Send comments or suggestions"), this);
     email->setObjectName(QStringLiteral("lblEmail"));
-    placeLabel(email, twips(600, 2250, 2295, 240));
+    placeLabel(email, TwipsRect(600, 2250, 2295, 240));
     connect(email, &LinkLabel::activated, this, &SendMail);
 
     auto *homepage = new LinkLabel(QStringLiteral("Visit our homepage"), this);
     homepage->setObjectName(QStringLiteral("lblHomepage"));
-    placeLabel(homepage, twips(975, 2625, 1470, 240));
+    placeLabel(homepage, TwipsRect(975, 2625, 1470, 240));
     connect(homepage, &LinkLabel::activated, this, &OpenHomepage);
 
-    m_ok = new QPushButton(QStringLiteral("&Ok"), this);
-    m_ok->setObjectName(QStringLiteral("btnOk"));
-    m_ok->setGeometry(twips(1150, 3000, 1140, 315));
+    m_ok = PlaceControl(new QPushButton(QStringLiteral("&Ok"), this), "btnOk", 1150, 3000, 1140, 315);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     setTabOrder(email, homepage);
     setTabOrder(homepage, m_ok);
 }
 
-void AboutBox::showModal(const QString &title)
+void AboutBox::ShowAbout()
 {
-    setWindowTitle(title);
-    m_appName->setText(title);
+    setWindowTitle(AppTitle);
+    m_appName->setText(AppTitle);
     m_ok->setFocus();
     exec();
 }

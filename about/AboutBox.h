@@ -1,22 +1,22 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/FixedDialog.h"
 
 class QLabel;
 class QPushButton;
 
 // The About box (objectName "frmAbout"): the logo, the program's name, the
 // mail and homepage links and OK. OK, Esc and the close box hide it.
-class AboutBox : public QDialog
+class AboutBox : public FixedDialog
 {
     Q_OBJECT
 
 public:
     explicit AboutBox(QWidget *parent = nullptr);
 
-    // Puts title in the caption and the name label, shows the box modally
+    // Puts AppTitle in the caption and the name label, shows the box modally
     // with the focus on OK and returns when it has been closed.
-    void showModal(const QString &title);
+    void ShowAbout();
 
 private:
     QLabel *m_appName;

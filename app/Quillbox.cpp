@@ -1,6 +1,6 @@
 #include "app/Quillbox.h"
 
-#include "about/About.h"
+#include "about/AboutBox.h"
 #include "ui/Messages.h"
 #include "ui/TrimSpaces.h"
 #include "config/ConfigWindow.h"
@@ -36,7 +36,7 @@ Quillbox::Quillbox(QObject *parent)
     connect(&m_trayIcon, &TrayIcon::messageArrived, this, [this](int message) { m_trayCallback.handle(message); });
     const FormMenu &form = m_menu.form();
     connect(form.mnuConfiguration, &QAction::triggered, this, &Quillbox::ShowConfiguration);
-    connect(form.mnuAbout, &QAction::triggered, this, [] { ShowAbout(); });
+    connect(form.mnuAbout, &QAction::triggered, this, &Quillbox::ShowAbout);
     connect(form.mnuExit, &QAction::triggered, this, &Quillbox::Exit);
     // Logout, kill and Ctrl+C end the program as Exit does, unasked.
     connect(&m_terminationSignals, &TerminationSignals::received, this, &Quillbox::End);
@@ -100,6 +100,13 @@ ConfigWindow &Quillbox::frmMain()
     return *m_frmMain;
 }
 
+AboutBox &Quillbox::frmAbout()
+{
+    if (!m_frmAbout)
+        m_frmAbout = std::make_unique<AboutBox>();
+    return *m_frmAbout;
+}
+
 void Quillbox::ShowPopupMenu()
 {
     m_pendingDeactivation.await();
@@ -109,6 +116,11 @@ void Quillbox::ShowPopupMenu()
 void Quillbox::ShowConfiguration()
 {
     frmMain().ShowConfiguration();
+}
+
+void Quillbox::ShowAbout()
+{
+    frmAbout().ShowAbout();
 }
 
 bool Quillbox::exitConfirmationChecked() const

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class AboutBox;
 class ConfigWindow;
 
 // The resident program: what the classic main window owned. It runs the
@@ -34,8 +35,11 @@ private:
     void LoadSettings();
     // The configuration window, made at its first use.
     ConfigWindow &frmMain();
+    // The About box, made at its first use.
+    AboutBox &frmAbout();
     void ShowPopupMenu();
     void ShowConfiguration();
+    void ShowAbout();
     bool exitConfirmationChecked() const;
     void Exit();
     void End();
@@ -46,6 +50,7 @@ private:
     QString m_windowsDirectory;
     QString m_tempDirectory;
     std::unique_ptr<ConfigWindow> m_frmMain; // null until first used
+    std::unique_ptr<AboutBox> m_frmAbout;    // null until first used
     TrayMenu m_menu;
     TrayIcon m_trayIcon;
     TrayCallback m_trayCallback;

@@ -68,12 +68,12 @@ void TrayCallback::handle(int message)
     if (TrayBusy) {
         // A window opened from the menu may be minimized or buried: the
         // icon is then the user's way back to it.
-        if (TrayMessageOpensMenu(message) && m_bringWindowsBack)
+        if (TrayMessageOpensMenu(TrayMessage) && m_bringWindowsBack)
             m_bringWindowsBack();
         return;
     }
     TrayBusy = true;
-    if (TrayMessageOpensMenu(message))
+    if (TrayMessageOpensMenu(TrayMessage))
         m_showPopupMenu();
     TrayBusy = false;
 }

@@ -41,10 +41,10 @@ public:
 
     void handle(int message);
 
-    bool TrayBusy = false;
-    int TrayMessage = 0;
-
 private:
     std::function<void()> m_showPopupMenu;
     std::function<void()> m_bringWindowsBack;
+    // The message being handled, and whether an earlier one still is.
+    int TrayMessage = 0;
+    bool TrayBusy = false;
 };

@@ -10,6 +10,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// The row of the selected item; -1: none.
+int selectedRow(const QListWidget &list)
+{
+    const QList<QListWidgetItem *> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.first());
+}
+
+} // namespace
+
 EntryEditor::EntryEditor(Settings &settings, const std::map<EntryKind, QListWidget *> &lists,
                          const QCheckBox &chkDelete, DefineDialog &frmDefine)
     : m_settings(settings)
@@ -19,18 +30,12 @@ EntryEditor::EntryEditor(Settings &settings, const std::map<EntryKind, QListWidg
 {
 }
 
-QListWidget &EntryEditor::listBox() const
+QListWidget &EntryEditor::listBox()
 {
     return *m_lists.at(DefineKind);
 }
 
-int EntryEditor::selectedItem() const
-{
-    const QList<QListWidgetItem *> selected = listBox().selectedItems();
-    return selected.isEmpty() ? -1 : listBox().row(selected.first());
-}
-
-void EntryEditor::selectNothing() const
+void EntryEditor::selectNothing()
 {
     listBox().setCurrentRow(-1);
     listBox().clearSelection();
@@ -53,7 +58,7 @@ void EntryEditor::AddEntry(EntryKind kind)
 void EntryEditor::EditEntry(EntryKind kind)
 {
     DefineKind = kind;
-    DefineIndex = selectedItem();
+    DefineIndex = selectedRow(listBox());
     if (DefineIndex == -1) {
         ShowMessage(KindInfo(kind).nothingSelected, Exclamation);
         return;
@@ -66,7 +71,7 @@ void EntryEditor::EditEntry(EntryKind kind)
 void EntryEditor::DeleteEntry(EntryKind kind)
 {
     DefineKind = kind;
-    DefineIndex = selectedItem();
+    DefineIndex = selectedRow(listBox());
     const EntryKindInfo &info = KindInfo(kind);
     if (DefineIndex == -1) {
         ShowMessage(info.nothingSelected, Exclamation);

@@ -32,10 +32,9 @@ public:
     void StoreEntry(const QString &path, const QString &desc);
 
 private:
-    EntryList &entries() const { return m_settings.entries(DefineKind); }
-    QListWidget &listBox() const;
-    int selectedItem() const;
-    void selectNothing() const;
+    EntryList &entries() { return m_settings.entries(DefineKind); }
+    QListWidget &listBox();
+    void selectNothing();
 
     Settings &m_settings;
     const std::map<EntryKind, QListWidget *> m_lists;

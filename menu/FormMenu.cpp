@@ -2,9 +2,8 @@
 
 namespace {
 
-QMenu *newMainMenu()
+QMenu *named(QMenu *menu)
 {
-    auto *menu = new QMenu(QStringLiteral("MainMenu"));
     menu->setObjectName(QStringLiteral("mnuMainMenu"));
     menu->menuAction()->setObjectName(QStringLiteral("mnuMainMenu"));
     return menu;
@@ -20,7 +19,8 @@ QAction *addItem(QMenu *menu, const char *name, const QString &caption)
 } // namespace
 
 FormMenu::FormMenu()
-    : mnuMainMenu(newMainMenu())
+    : m_mainMenu(QStringLiteral("MainMenu"))
+    , mnuMainMenu(named(&m_mainMenu))
     , mnuMainFolder(addItem(mnuMainMenu, "mnuMainFolder", QStringLiteral("Folders")))
     , mnuMainFile(addItem(mnuMainMenu, "mnuMainFile", QStringLiteral("Files")))
     , mnuSeparator1(addItem(mnuMainMenu, "mnuSeparator1", QStringLiteral("-")))
@@ -32,9 +32,4 @@ FormMenu::FormMenu()
     , mnuSeparator3(addItem(mnuMainMenu, "mnuSeparator3", QStringLiteral("-")))
     , mnuExit(addItem(mnuMainMenu, "mnuExit", QStringLiteral("E&xit...")))
 {
-}
-
-FormMenu::~FormMenu()
-{
-    delete mnuMainMenu;
 }

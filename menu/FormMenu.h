@@ -3,16 +3,16 @@
 #include <QAction>
 #include <QMenu>
 
-#include <memory>
-
 // The program's fixed menu tree. The popup shows the items of mnuMainMenu;
 // every item's objectName is its name, which is also its key in the popup
 // component. The two heads get their entries from the component.
 class FormMenu
 {
+    // First, so that it is made before the items and outlives them.
+    QMenu m_mainMenu;
+
 public:
     FormMenu();
-    ~FormMenu();
     FormMenu(const FormMenu &) = delete;
     FormMenu &operator=(const FormMenu &) = delete;
 

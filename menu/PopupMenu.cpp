@@ -51,11 +51,8 @@ PopupMenu::PopupMenu(QObject *parent)
 
 PopupMenu::~PopupMenu()
 {
-    for (Item &item : m_items) {
-        if (item.ownSubmenu && item.action)
-            item.action->setMenu(static_cast<QMenu *>(nullptr));
-        delete item.ownSubmenu;
-    }
+    // The submenus made here go with m_items, after this; the actions that
+    // showed them forget them then.
     for (const QPointer<QMenu> &menu : std::as_const(m_menus)) {
         if (menu) {
             menu->removeEventFilter(this);
@@ -85,20 +82,19 @@ void PopupMenu::attachAction(QAction *action, QAction *parent, bool topMenu)
         item.key = action->objectName();
         item.action = action;
         item.parent = parent;
-        m_items.push_back(item);
         m_keys.insert(item.key);
+        m_items.push_back(std::move(item));
         connectTrigger(action);
     } else if (m_items[index].added) {
         return;
     }
 
     Item &item = m_items[indexOfAction(action)];
-    item.caption = action->isSeparator() ? QStringLiteral("-") : action->text();
     item.iconIndex = NoIcon;
     item.bold = false;
     setIcon(action, QIcon());
     applyBold(item);
-    const QMenu *ownSubmenu = item.ownSubmenu; // item may move while children are added
+    const QMenu *ownSubmenu = item.ownSubmenu.get(); // item may move while children are added
 
     if (QMenu *menu = action->menu()) {
         if (menu != ownSubmenu)
@@ -147,7 +143,7 @@ void PopupMenu::ClearChildren(const QString &key)
     if (!head)
         return;
     QAction *headAction = head->action;
-    QMenu *headSubmenu = head->ownSubmenu;
+    QMenu *headSubmenu = head->ownSubmenu.get();
     QMenu *childMenu = headAction ? headAction->menu() : nullptr;
 
     // Children are always added after their parents, so one pass in list
@@ -190,11 +186,11 @@ void PopupMenu::ClearChildren(const QString &key)
 void PopupMenu::retire(Item &item, const QAction *head)
 {
     if (item.ownSubmenu) {
-        m_menus.removeAll(item.ownSubmenu);
-        const QList<QAction *> spares = m_spareOrder.take(item.ownSubmenu);
+        m_menus.removeAll(item.ownSubmenu.get());
+        const QList<QAction *> spares = m_spareOrder.take(item.ownSubmenu.get());
         for (const QAction *spare : spares)
             m_spares.remove(spare);
-        item.ownSubmenu->deleteLater();
+        item.ownSubmenu.release()->deleteLater();
     }
     if (!item.action)
         return;
@@ -253,12 +249,6 @@ void PopupMenu::ItemIconIndex(const QString &key, int iconIndex)
     }
 }
 
-int PopupMenu::ItemIconIndex(const QString &key) const
-{
-    const Item *item = find(key);
-    return item ? item->iconIndex : NoIcon;
-}
-
 void PopupMenu::ItemBold(const QString &key, bool bold)
 {
     Item *item = find(key);
@@ -268,14 +258,8 @@ void PopupMenu::ItemBold(const QString &key, bool bold)
     applyBold(*item);
 }
 
-bool PopupMenu::ItemBold(const QString &key) const
-{
-    const Item *item = find(key);
-    return item && item->bold;
-}
-
-int PopupMenu::AddChild(const QString &caption, const QString &key, const QString &tag, int value, int parentIndex,
-                        int iconIndex)
+int PopupMenu::AddChild(const QString &caption, const QString &key, const QString &tag, int /*value*/,
+                        int parentIndex, int iconIndex)
 {
     if (parentIndex < 0 || parentIndex >= ItemCount() || !m_items[parentIndex].action || m_keys.contains(key))
         return -1;
@@ -295,17 +279,15 @@ int PopupMenu::AddChild(const QString &caption, const QString &key, const QStrin
 
     Item item;
     item.key = key;
-    item.caption = caption;
     item.tag = tag;
-    item.value = value;
     item.iconIndex = iconIndex;
     item.action = action;
     item.parent = parent.action;
     item.added = true;
-    m_items.push_back(item);
-    m_keys.insert(key);
     applyIcon(item);
     applyBold(item);
+    m_items.push_back(std::move(item));
+    m_keys.insert(key);
     return ItemCount() - 1;
 }
 
@@ -314,12 +296,12 @@ QMenu *PopupMenu::submenuFor(Item &parent)
     if (QMenu *menu = parent.action->menu())
         return menu;
     if (!parent.ownSubmenu) {
-        parent.ownSubmenu = new QMenu;
+        parent.ownSubmenu = std::make_unique<QMenu>();
         parent.ownSubmenu->setObjectName(parent.key);
-        attachMenu(parent.ownSubmenu, false);
+        attachMenu(parent.ownSubmenu.get(), false);
     }
-    parent.action->setMenu(parent.ownSubmenu);
-    return parent.ownSubmenu;
+    parent.action->setMenu(parent.ownSubmenu.get());
+    return parent.ownSubmenu.get();
 }
 
 QString PopupMenu::ItemTag(const QString &key) const
@@ -328,15 +310,8 @@ QString PopupMenu::ItemTag(const QString &key) const
     return item ? item->tag : QString();
 }
 
-QString PopupMenu::ItemCaption(const QString &key) const
-{
-    const Item *item = find(key);
-    return item ? item->caption : QString();
-}
-
 void PopupMenu::BackgroundPicture(const QPixmap &picture)
 {
-    m_background = picture;
     m_style->setBackground(picture);
     repaintMenus();
 }
@@ -348,7 +323,6 @@ void PopupMenu::ClearBackground()
 
 void PopupMenu::SelectionStyle(int style)
 {
-    m_selectionStyle = style;
     m_style->setSelection(style == 1 ? PopupMenuStyle::ButtonHighlight : PopupMenuStyle::OrdinaryHighlight);
     repaintMenus();
 }
@@ -407,7 +381,7 @@ int PopupMenu::indexOfAction(const QAction *action) const
     return found == m_items.end() ? -1 : int(found - m_items.begin());
 }
 
-void PopupMenu::applyIcon(const Item &item) const
+void PopupMenu::applyIcon(const Item &item)
 {
     if (!item.action)
         return;
@@ -415,7 +389,7 @@ void PopupMenu::applyIcon(const Item &item) const
     setIcon(item.action, known ? m_icons[item.iconIndex] : QIcon());
 }
 
-void PopupMenu::applyBold(const Item &item) const
+void PopupMenu::applyBold(const Item &item)
 {
     if (item.action)
         item.action->setFont(item.bold ? m_boldFont : m_regularFont);

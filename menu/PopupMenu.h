@@ -50,31 +50,28 @@ public:
     // The item's key, "" for an unknown number.
     QString KeyOfIndex(int itemNumber) const;
 
+    // Image iconIndex of Icons beside the item; none for NoIcon or a number
+    // beyond the list, until a list that long is given.
     void ItemIconIndex(const QString &key, int iconIndex);
-    int ItemIconIndex(const QString &key) const;
 
     void ItemBold(const QString &key, bool bold);
-    bool ItemBold(const QString &key) const;
 
     // Appends an item as the last child of item parentIndex, which then opens
     // as a submenu. The caption is shown as typed ("&" is no mnemonic).
+    // value is taken for the callers' sake and not kept: nothing reads it.
     // Returns the new item's number; -1 (nothing added) for an unknown
     // parent or a key already in use.
     int AddChild(const QString &caption, const QString &key, const QString &tag, int value, int parentIndex,
                  int iconIndex = NoIcon);
 
     QString ItemTag(const QString &key) const;
-    QString ItemCaption(const QString &key) const;
-    int ItemCount() const { return int(m_items.size()); }
 
     // A picture tiled under the items of every menu.
     void BackgroundPicture(const QPixmap &picture);
-    QPixmap BackgroundPicture() const { return m_background; }
     void ClearBackground();
 
     // 1: the active item is drawn as a raised button; 0: ordinary highlight.
     void SelectionStyle(int style);
-    int SelectionStyle() const { return m_selectionStyle; }
 
 signals:
     // The user chose item itemNumber.
@@ -87,17 +84,16 @@ private:
     struct Item
     {
         QString key;
-        QString caption;
         QString tag;
-        int value = 0;
         int iconIndex = NoIcon;
         bool bold = false;
         QPointer<QAction> action;
         QPointer<QAction> parent; // null for a form's top menu
         bool added = false;       // by AddChild, not by the form
-        QMenu *ownSubmenu = nullptr; // made to hold added children
+        std::unique_ptr<QMenu> ownSubmenu; // made to hold added children
     };
 
+    int ItemCount() const { return int(m_items.size()); }
     Item *find(const QString &key);
     const Item *find(const QString &key) const;
     int indexOfAction(const QAction *action) const;
@@ -108,8 +104,8 @@ private:
     void retire(Item &item, const QAction *head);
     bool hasShownActions(const QMenu *menu) const;
     QAction *takeSpare(const QMenu *menu);
-    void applyIcon(const Item &item) const;
-    void applyBold(const Item &item) const;
+    void applyIcon(const Item &item);
+    void applyBold(const Item &item);
     void repaintMenus();
     void forgetScrolling(QMenu *menu);
 
@@ -122,8 +118,6 @@ private:
     const QFont m_regularFont;
     const QFont m_boldFont;
     QList<QIcon> m_icons;
-    QPixmap m_background;
-    int m_selectionStyle = 0;
     std::unique_ptr<PopupMenuStyle> m_style;
     QList<QPointer<QMenu>> m_menus;
     QList<QPointer<QMenu>> m_topMenus;

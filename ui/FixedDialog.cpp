@@ -12,26 +12,35 @@
 
 namespace {
 
-// The desktop's font family at the size the twip layouts were drawn for. A
-// semi-condensed face keeps the captions of the widest desktop fonts, such
-// as DejaVu Sans, inside their controls.
-QFont windowFont()
+// The desktop's font family at the size the twip layouts were drawn for.
+QFont windowFont(FixedDialog::Face face)
 {
     QFont font = QApplication::font();
     font.setPixelSize(11);
-    font.setStretch(QFont::SemiCondensed);
+    if (face == FixedDialog::Face::SemiCondensed)
+        font.setStretch(QFont::SemiCondensed);
     return font;
+}
+
+Qt::WindowFlags flagsFor(FixedDialog::Closing closing)
+{
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (closing == FixedDialog::Closing::CloseBoxAndEscToo)
+        flags |= Qt::WindowCloseButtonHint;
+    return flags;
 }
 
 } // namespace
 
-FixedDialog::FixedDialog(const QString &objectName, QSize clientSize, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+FixedDialog::FixedDialog(const QString &objectName, QSize clientSize, QWidget *parent, Closing closing, Face face)
+    : QDialog(parent, flagsFor(closing))
+    , m_closing(closing)
 {
     setObjectName(objectName);
     setWindowTitle(AppTitle);
     setWindowIcon(ProgramIcon());
-    setFont(windowFont());
+    setFont(windowFont(face));
     setFixedSize(clientSize);
     CentreWhenFirstShown(this);
 }
@@ -54,11 +63,13 @@ bool FixedDialog::event(QEvent *event)
 void FixedDialog::keyPressEvent(QKeyEvent *event)
 {
     // QDialog would reject on Esc and press a default button on Enter. Here
-    // Enter presses a push button only when it has the focus (it passes the
-    // key on, having no default role); in a list or a text box it does
-    // nothing.
+    // Esc rejects only a window with a close box, and Enter presses a push
+    // button only when it has the focus (it passes the key on, having no
+    // default role); in a list or a text box it does nothing.
     switch (event->key()) {
     case Qt::Key_Escape:
+        if (m_closing == Closing::CloseBoxAndEscToo)
+            break;
         event->accept();
         return;
     case Qt::Key_Return:
@@ -69,11 +80,15 @@ void FixedDialog::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        break;
     }
+    QDialog::keyPressEvent(event);
 }
 
 void FixedDialog::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    if (m_closing == Closing::CloseBoxAndEscToo)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
 }

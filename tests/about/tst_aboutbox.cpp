@@ -1,6 +1,6 @@
 #include "common/RecordingRunner.h"
 
-#include "about/About.h"
+#include "about/AboutBox.h"
 #include "ui/AppTitle.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Visit
 // Opens the box with ShowAbout() and runs inspect once it is the active
 // window. Whatever inspect leaves open is closed after it, so a failed check
 // cannot hang.
-Visit whileOpen(const std::function<void(QDialog *)> &inspect)
+Visit whileOpen(AboutBox &frmAbout, const std::function<void(QDialog *)> &inspect)
 {
     Visit visit;
     QTimer::singleShot(0, [&] {
@@ -55,7 +56,7 @@ Visit whileOpen(const std::function<void(QDialog *)> &inspect)
         if (visit.openAfterwards)
             box->reject();
     });
-    ShowAbout();
+    frmAbout.ShowAbout();
     if (!visit.active)
         QTest::qFail("the About box did not become the active window", __FILE__, __LINE__);
     return visit;
@@ -111,6 +112,8 @@ class TestAboutBox : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void captionAndNameReadAppTitleOnEveryOpening();
     void linksOpenTheirTargetAndLeaveTheBoxOpen_data();
     void linksOpenTheirTargetAndLeaveTheBoxOpen();
@@ -121,14 +124,29 @@ private slots:
     void reopeningShowsTheSameContent();
     void linksLookLikeLinks();
     void fixedWindowWithNothingClipped();
+
+private:
+    // One box for every test, made once and only shown and hidden, as the
+    // program does.
+    std::unique_ptr<AboutBox> m_frmAbout;
 };
+
+void TestAboutBox::initTestCase()
+{
+    m_frmAbout = std::make_unique<AboutBox>();
+}
+
+void TestAboutBox::cleanupTestCase()
+{
+    m_frmAbout.reset();
+}
 
 void TestAboutBox::captionAndNameReadAppTitleOnEveryOpening()
 {
     QPointer<QDialog> first;
     for (int opening = 0; opening < 3; ++opening) {
         QString caption, name;
-        const Visit visit = whileOpen([&](QDialog *box) {
+        const Visit visit = whileOpen(*m_frmAbout, [&](QDialog *box) {
             caption = box->windowTitle();
             name = control<QLabel>("lblAppName")->text();
             if (!first)
@@ -167,7 +185,7 @@ void TestAboutBox::linksOpenTheirTargetAndLeaveTheBoxOpen()
     RecordingRunner runner;
     bool openAfterLink = false;
     QString focusedLink;
-    whileOpen([&](QDialog *box) {
+    whileOpen(*m_frmAbout, [&](QDialog *box) {
         auto *label = control<QLabel>(link.constData());
         if (keys.isEmpty()) {
             QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
@@ -202,7 +220,7 @@ void TestAboutBox::keyRightAfterOpeningPressesOk()
     QFETCH(int, modifiers);
     RecordingRunner runner;
     QString focused;
-    const Visit visit = whileOpen([&](QDialog *) {
+    const Visit visit = whileOpen(*m_frmAbout, [&](QDialog *) {
         focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     });
@@ -222,7 +240,7 @@ void TestAboutBox::escapeAndTheCloseBoxHideIt()
 {
     QFETCH(bool, escape);
     QPointer<QDialog> closed;
-    const Visit visit = whileOpen([&](QDialog *box) {
+    const Visit visit = whileOpen(*m_frmAbout, [&](QDialog *box) {
         closed = box;
         if (escape)
             QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
@@ -237,11 +255,11 @@ void TestAboutBox::escapeAndTheCloseBoxHideIt()
 void TestAboutBox::reopeningShowsTheSameContent()
 {
     QImage first, second;
-    whileOpen([&](QDialog *box) {
+    whileOpen(*m_frmAbout, [&](QDialog *box) {
         first = box->grab().toImage();
         okButton()->click();
     });
-    whileOpen([&](QDialog *box) {
+    whileOpen(*m_frmAbout, [&](QDialog *box) {
         second = box->grab().toImage();
         okButton()->click();
     });
@@ -251,7 +269,7 @@ void TestAboutBox::reopeningShowsTheSameContent()
 
 void TestAboutBox::linksLookLikeLinks()
 {
-    whileOpen([&](QDialog *) {
+    whileOpen(*m_frmAbout, [&](QDialog *) {
         for (const char *name : {"lblEmail", "lblHomepage"}) {
             auto *label = control<QLabel>(name);
             const Ink ink = inkOf(label);
@@ -269,7 +287,7 @@ void TestAboutBox::linksLookLikeLinks()
 
 void TestAboutBox::fixedWindowWithNothingClipped()
 {
-    whileOpen([&](QDialog *box) {
+    whileOpen(*m_frmAbout, [&](QDialog *box) {
         QCOMPARE(box->size(), QSize(223, 228));
         QCOMPARE(box->minimumSize(), box->maximumSize());
         QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

@@ -91,28 +91,34 @@ void TestTrayMessages::onlyReleasesAndDoubleClicksOpenTheMenu()
     TrayCallback callback([&shown] { ++shown; });
     callback.handle(message);
     QCOMPARE(shown, opens ? 1 : 0);
-    QCOMPARE(callback.TrayMessage, message);
-    QVERIFY(!callback.TrayBusy);
+    // Handled to the end: the next release opens the menu.
+    callback.handle(LeftButtonUp);
+    QCOMPARE(shown, opens ? 2 : 1);
 }
 
 void TestTrayMessages::messagesWhileTheMenuIsOpenDoNothing()
 {
     int shown = 0;
+    QList<int> broughtBackAt;
     TrayCallback *self = nullptr;
-    TrayCallback callback([&] {
-        ++shown;
-        // Messages that arrive while the menu (or a window from it) is open.
-        QVERIFY(self->TrayBusy);
-        self->handle(LeftButtonDoubleClick);
-        self->handle(RightButtonUp);
-        QCOMPARE(self->TrayMessage, RightButtonUp);
-    });
+    TrayCallback callback(
+        [&] {
+            if (++shown > 1)
+                return;
+            // Messages that arrive while the menu (or a window from it) is
+            // open: each is read, and opens nothing.
+            self->handle(LeftButtonDoubleClick);
+            self->handle(RightButtonUp);
+            QCOMPARE(shown, 1);
+        },
+        [&] { broughtBackAt.append(shown); });
     self = &callback;
 
     callback.handle(LeftButtonUp);
     QCOMPARE(shown, 1);
-    QVERIFY(!callback.TrayBusy);
+    QCOMPARE(broughtBackAt, (QList<int>{1, 1}));
 
+    // No longer busy: the next release opens the menu again.
     callback.handle(RightButtonUp);
     QCOMPARE(shown, 2);
 }

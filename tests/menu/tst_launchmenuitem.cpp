@@ -78,7 +78,7 @@ void TestLaunchMenuItem::unknownItemNumbersRunNothing()
     PopupMenu ctl;
     ctl.AttachForm(form);
     ctl.AddChild(QStringLiteral("E"), QStringLiteral("mnuFolder(0)"), QStringLiteral("/"), 0, 1);
-    for (const int number : {-1, ctl.ItemCount(), 1 << 30})
+    for (const int number : {-1, NumberedItems(ctl), 1 << 30})
         LaunchMenuItem(ctl, number);
     QVERIFY(runner.lines.isEmpty());
 }

@@ -140,7 +140,7 @@ void TestPopupMenu::fixedItemsInOrder()
     for (int i = 0; i < FixedKeys.size(); ++i) {
         const QString &key = FixedKeys[i];
         QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(key)), key);
-        QCOMPARE(ctl.ItemCaption(key), FixedTexts[i]);
+        QCOMPARE(action(form, key)->isSeparator() ? QStringLiteral("-") : action(form, key)->text(), FixedTexts[i]);
         QVERIFY(action(form, key)->isVisible());
         QVERIFY(action(form, key)->isEnabled());
         QVERIFY(!action(form, key)->isChecked());
@@ -216,7 +216,7 @@ void TestPopupMenu::entriesUnderTheirHeads()
         QCOMPARE(ShownTexts(menu), texts);
         for (const QString &key : keys) {
             const int slot = key.section(QLatin1Char('('), 1).chopped(1).toInt();
-            QCOMPARE(ctl.ItemCaption(key), entries[slot].Desc);
+            QCOMPARE(menu->findChild<QAction *>(key)->text(), texts[keys.indexOf(key)]);
             QCOMPARE(ctl.ItemTag(key), entries[slot].Path);
             QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(key)), key);
         }
@@ -254,10 +254,10 @@ void TestPopupMenu::secondShowingShowsEachEntryOnce()
     FormMenu form;
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, settings);
-    const int items = ctl.ItemCount();
+    const int items = NumberedItems(ctl);
     BuildPopupMenu(ctl, form, settings);
 
-    QCOMPARE(ctl.ItemCount(), items);
+    QCOMPARE(NumberedItems(ctl), items);
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))),
              (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFile"))), QStringList{QStringLiteral("F")});
@@ -280,7 +280,7 @@ void TestPopupMenu::secondShowingShowsEachEntryOnce()
              (QStringList{QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFolder(1)"), QStringLiteral("mnuFolder(5)")}));
     QCOMPARE(ShownTexts(folders), (QStringList{QStringLiteral("Z"), QStringLiteral("B"), QStringLiteral("Y")}));
     QCOMPARE(folders->findChildren<QAction *>(QStringLiteral("mnuFolder(1)")).size(), 1);
-    QCOMPARE(ctl.ItemCount(), items + 1);
+    QCOMPARE(NumberedItems(ctl), items + 1);
 
     // Each shown item reports itself when chosen, and nothing else does.
     QSignalSpy chosen(&ctl, &PopupMenu::ItemClick);
@@ -344,16 +344,14 @@ void TestPopupMenu::effectsOnlyForExactlyOne()
                        ->findChild<QAction *>(key);
         QVERIFY2(item, qPrintable(key));
         QCOMPARE(!item->icon().isNull(), on);
-        QCOMPARE(ctl.ItemIconIndex(key) != PopupMenu::NoIcon, on);
         QCOMPARE(item->font().bold(), on);
-        QCOMPARE(ctl.ItemBold(key), on);
     }
     for (QAction *separator : {form.mnuSeparator1, form.mnuSeparator2, form.mnuSeparator3}) {
         QVERIFY(separator->icon().isNull());
         QVERIFY(!separator->font().bold());
     }
-    QCOMPARE(ctl.SelectionStyle(), on ? 1 : 0);
-    QCOMPARE(!ctl.BackgroundPicture().isNull(), on);
+    QCOMPARE(ActiveItemIsAButton(form.mnuMainMenu, form.mnuScreenSaver), on);
+    QCOMPARE(ShownBackground(form.mnuMainMenu, form.mnuScreenSaver), on ? 1 : 0);
 }
 
 void TestPopupMenu::iconsByRole()
@@ -370,7 +368,6 @@ void TestPopupMenu::iconsByRole()
         {QStringLiteral("mnuFile(4)"), 2},    {QStringLiteral("mnuScreenSaver"), 3}, {QStringLiteral("mnuConfiguration"), 4},
         {QStringLiteral("mnuAbout"), 5},      {QStringLiteral("mnuHide"), 6},       {QStringLiteral("mnuExit"), 7}};
     for (const auto &[key, icon] : expected) {
-        QCOMPARE(ctl.ItemIconIndex(key), icon);
         const QMenu *under = key.startsWith(QLatin1String("mnuFolder(")) ? headMenu(form, QStringLiteral("mnuMainFolder"))
                            : key.startsWith(QLatin1String("mnuFile("))   ? headMenu(form, QStringLiteral("mnuMainFile"))
                                                                           : form.mnuMainMenu;
@@ -393,7 +390,6 @@ void TestPopupMenu::iconsGoneOnceSwitchedOff()
     BuildPopupMenu(ctl, form, settings);
     for (const QString &key : CommandKeys + QStringList{QStringLiteral("mnuMainFolder")}) {
         QVERIFY(action(form, key)->icon().isNull());
-        QCOMPARE(ctl.ItemIconIndex(key), PopupMenu::NoIcon);
     }
 }
 
@@ -421,11 +417,11 @@ void TestPopupMenu::backgroundBitmapChoice()
     FormMenu form;
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, settings);
-    QCOMPARE(ctl.BackgroundPicture().toImage(), BackgroundPicture(bitmap).toImage());
+    QCOMPARE(ShownBackground(form.mnuMainMenu, form.mnuExit), bitmap);
 
     settings.BackgroundEffect = QStringLiteral("0");
     BuildPopupMenu(ctl, form, settings);
-    QVERIFY(ctl.BackgroundPicture().isNull());
+    QCOMPARE(ShownBackground(form.mnuMainMenu, form.mnuExit), 0);
 }
 
 void TestPopupMenu::componentRefusesWhatItCannotDo()
@@ -433,7 +429,7 @@ void TestPopupMenu::componentRefusesWhatItCannotDo()
     FormMenu form;
     PopupMenu ctl;
     ctl.AttachForm(form);
-    const int items = ctl.ItemCount();
+    const int items = NumberedItems(ctl);
     const int head = ctl.IndexOfKey(QStringLiteral("mnuMainFolder"));
 
     QCOMPARE(ctl.IndexOfKey(QStringLiteral("nothing")), -1);
@@ -445,23 +441,30 @@ void TestPopupMenu::componentRefusesWhatItCannotDo()
     ctl.ItemIconIndex(QStringLiteral("nothing"), 1);
     QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), 0, -1), -1);
     QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), 0, items), -1);
-    QCOMPARE(ctl.ItemCount(), items);
+    QCOMPARE(NumberedItems(ctl), items);
+    QVERIFY(!headMenu(form, QStringLiteral("mnuMainFolder")));
 
     const int added = ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QStringLiteral("t"), 0, head);
     QCOMPARE(added, ctl.IndexOfKey(QStringLiteral("k")));
     QCOMPARE(ctl.AddChild(QStringLiteral("y"), QStringLiteral("k"), QString(), 0, head), -1);
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))), QStringList{QStringLiteral("x")});
 
-    // An icon number beyond the list shows no icon.
+    // An icon number beyond the list shows no icon, until the list is long
+    // enough.
     ctl.Icons({MenuIcon(0)});
     ctl.ItemIconIndex(QStringLiteral("k"), 5);
-    QCOMPARE(ctl.ItemIconIndex(QStringLiteral("k")), 5);
-    QVERIFY(headMenu(form, QStringLiteral("mnuMainFolder"))->actions().first()->icon().isNull());
+    QAction *k = headMenu(form, QStringLiteral("mnuMainFolder"))->actions().first();
+    QVERIFY(k->icon().isNull());
+    QList<QIcon> icons;
+    for (int i = 0; i < MenuIconCount; ++i)
+        icons.append(MenuIcon(i));
+    ctl.Icons(icons);
+    QCOMPARE(imageOf(k->icon()), imageOf(MenuIcon(5)));
 
     // Attaching again keeps the added items.
     ctl.AttachForm(form);
     QCOMPARE(ctl.ItemTag(QStringLiteral("k")), QStringLiteral("t"));
-    QCOMPARE(ctl.ItemCount(), items + 1);
+    QCOMPARE(NumberedItems(ctl), items + 1);
 }
 
 void TestPopupMenu::mnemonicsChooseFromTheKeyboard_data()
