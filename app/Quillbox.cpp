@@ -9,6 +9,25 @@
 
 #include <QApplication>
 
+namespace quillbox::app {
+
+using about::AboutBox;
+using config::ConfigWindow;
+using menu::FormMenu;
+using platform::InstanceLock;
+using platform::TerminationSignals;
+using settings::CheckSettings;
+using settings::IniScope;
+using settings::IsOn;
+using settings::LoadSettings;
+using settings::RemoveIniLeftovers;
+using settings::Settings;
+using ui::Ask;
+using ui::Critical;
+using ui::ShowMessage;
+using ui::TrimSpaces;
+namespace Directories = platform::Directories;
+
 namespace {
 
 // Unminimizes the open windows and brings the topmost one to the front:
@@ -85,7 +104,7 @@ void Quillbox::LoadSettings()
     if (m_frmMain)
         m_frmMain->LoadSettings();
     else
-        ::LoadSettings(m_settings);
+        settings::LoadSettings(m_settings);
 }
 
 ConfigWindow &Quillbox::frmMain()
@@ -145,3 +164,5 @@ void Quillbox::End()
     // goes with this object.
     QCoreApplication::exit(0);
 }
+
+} // namespace quillbox::app

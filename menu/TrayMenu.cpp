@@ -4,6 +4,8 @@
 #include "menu/ScreenSaver.h"
 #include "menu/ShowPopupMenu.h"
 
+namespace quillbox::menu {
+
 TrayMenu::TrayMenu()
 {
     QObject::connect(&m_ctlPopupMenu, &PopupMenu::ItemClick, &m_ctlPopupMenu,
@@ -11,7 +13,9 @@ TrayMenu::TrayMenu()
     QObject::connect(m_form.mnuScreenSaver, &QAction::triggered, &m_ctlPopupMenu, [] { StartScreenSaver(); });
 }
 
-void TrayMenu::ShowPopupMenu(const Settings &settings)
+void TrayMenu::ShowPopupMenu(const settings::Settings &settings)
 {
-    ::ShowPopupMenu(m_ctlPopupMenu, m_form, settings);
+    menu::ShowPopupMenu(m_ctlPopupMenu, m_form, settings);
 }
+
+} // namespace quillbox::menu

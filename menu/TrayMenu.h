@@ -3,7 +3,11 @@
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
 
+namespace quillbox::settings {
 struct Settings;
+}
+
+namespace quillbox::menu {
 
 // The tray's popup menu: the fixed menu tree, the component that draws it,
 // and the commands of this subsystem wired to their items (entries to
@@ -19,9 +23,11 @@ public:
 
     // Rebuilds the menu from settings and pops it up at the pointer; returns
     // once it has closed and the chosen command has run.
-    void ShowPopupMenu(const Settings &settings);
+    void ShowPopupMenu(const settings::Settings &settings);
 
 private:
     FormMenu m_form;
     PopupMenu m_ctlPopupMenu;
 };
+
+} // namespace quillbox::menu

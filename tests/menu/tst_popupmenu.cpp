@@ -19,6 +19,12 @@
 
 #include <functional>
 
+using namespace quillbox::platform;
+using namespace quillbox::resources;
+using namespace quillbox::ui;
+using namespace quillbox::settings;
+using namespace quillbox::menu;
+
 namespace {
 
 const QStringList FixedTexts = {
