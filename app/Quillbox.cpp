@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 #include "ui/TrimSpaces.h"
 #include "config/ConfigWindow.h"
+#include "menu/ShowPopupMenu.h"
 #include "platform/Directories.h"
 #include "settings/IniFile.h"
 
@@ -129,7 +130,7 @@ AboutBox &Quillbox::frmAbout()
 void Quillbox::ShowPopupMenu()
 {
     m_pendingDeactivation.await();
-    m_menu.ShowPopupMenu(m_settings);
+    menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings);
 }
 
 void Quillbox::ShowConfiguration()
