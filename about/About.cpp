@@ -3,6 +3,11 @@
 #include "ui/AppTitle.h"
 #include "platform/Runner.h"
 
+namespace quillbox::about {
+
+using platform::CurrentRunner;
+using ui::AppTitle;
+
 void SendMail()
 {
     // The subject goes as it is, blank included: the desktop's mail handler
@@ -14,3 +19,5 @@ void OpenHomepage()
 {
     CurrentRunner().openUrl(HomepageUrl);
 }
+
+} // namespace quillbox::about

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillbox::about {
+
 // Where the About box's links lead.
 inline const QString MakerEmail = QStringLiteral("quillbox@example.org");
 inline const QString HomepageUrl = QStringLiteral("https://quillbox.example.org/");
@@ -11,3 +13,5 @@ void SendMail();
 
 // Opens HomepageUrl in the web browser.
 void OpenHomepage();
+
+} // namespace quillbox::about

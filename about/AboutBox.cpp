@@ -9,6 +9,15 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace quillbox::about {
+
+using resources::Logo;
+using ui::AppTitle;
+using ui::FixedDialog;
+using ui::LinkLabel;
+using ui::PlaceControl;
+using ui::TwipsRect;
+
 namespace {
 
 const QSize ClientSize = TwipsRect(0, 0, 3345, 3420).size();
@@ -72,3 +81,5 @@ void AboutBox::ShowAbout()
     m_ok->setFocus();
     exec();
 }
+
+} // namespace quillbox::about

@@ -5,9 +5,11 @@
 class QLabel;
 class QPushButton;
 
+namespace quillbox::about {
+
 // The About box (objectName "frmAbout"): the logo, the program's name, the
 // mail and homepage links and OK. OK, Esc and the close box hide it.
-class AboutBox : public FixedDialog
+class AboutBox : public ui::FixedDialog
 {
     Q_OBJECT
 
@@ -22,3 +24,5 @@ private:
     QLabel *m_appName;
     QPushButton *m_ok;
 };
+
+} // namespace quillbox::about

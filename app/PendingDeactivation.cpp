@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWindow>
 
+namespace quillbox::app {
+
 namespace {
 
 // Qt's own delay and some margin: past it, no deactivation is coming.
@@ -40,3 +42,5 @@ void PendingDeactivation::await() const
     QTimer::singleShot(left, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+} // namespace quillbox::app

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+namespace quillbox::app {
+
 // Qt deactivates the program a moment (100 ms on X11) after the window that
 // had the focus closes, and closes any menu open by then: a menu opened by a
 // click in that moment vanished at once. This watches windows lose the focus
@@ -21,3 +23,5 @@ private:
     QElapsedTimer m_sinceWindowLostFocus;
     bool m_windowHasFocus = false;
 };
+
+} // namespace quillbox::app

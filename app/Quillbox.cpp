@@ -4,10 +4,30 @@
 #include "ui/Messages.h"
 #include "ui/TrimSpaces.h"
 #include "config/ConfigWindow.h"
+#include "menu/ShowPopupMenu.h"
 #include "platform/Directories.h"
 #include "settings/IniFile.h"
 
 #include <QApplication>
+
+namespace quillbox::app {
+
+using about::AboutBox;
+using config::ConfigWindow;
+using menu::FormMenu;
+using platform::InstanceLock;
+using platform::TerminationSignals;
+using settings::CheckSettings;
+using settings::IniScope;
+using settings::IsOn;
+using settings::LoadSettings;
+using settings::RemoveIniLeftovers;
+using settings::Settings;
+using ui::Ask;
+using ui::Critical;
+using ui::ShowMessage;
+using ui::TrimSpaces;
+namespace Directories = platform::Directories;
 
 namespace {
 
@@ -85,7 +105,7 @@ void Quillbox::LoadSettings()
     if (m_frmMain)
         m_frmMain->LoadSettings();
     else
-        ::LoadSettings(m_settings);
+        settings::LoadSettings(m_settings);
 }
 
 ConfigWindow &Quillbox::frmMain()
@@ -110,7 +130,7 @@ AboutBox &Quillbox::frmAbout()
 void Quillbox::ShowPopupMenu()
 {
     m_pendingDeactivation.await();
-    m_menu.ShowPopupMenu(m_settings);
+    menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings);
 }
 
 void Quillbox::ShowConfiguration()
@@ -145,3 +165,5 @@ void Quillbox::End()
     // goes with this object.
     QCoreApplication::exit(0);
 }
+
+} // namespace quillbox::app

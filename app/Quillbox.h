@@ -12,8 +12,15 @@
 
 #include <memory>
 
+namespace quillbox::about {
 class AboutBox;
+}
+
+namespace quillbox::config {
 class ConfigWindow;
+}
+
+namespace quillbox::app {
 
 // The resident program: what the classic main window owned. It runs the
 // start-up sequence, then answers the tray icon and the menu's commands.
@@ -34,9 +41,9 @@ private:
     void InitializeGlobals();
     void LoadSettings();
     // The configuration window, made at its first use.
-    ConfigWindow &frmMain();
+    config::ConfigWindow &frmMain();
     // The About box, made at its first use.
-    AboutBox &frmAbout();
+    about::AboutBox &frmAbout();
     void ShowPopupMenu();
     void ShowConfiguration();
     void ShowAbout();
@@ -44,15 +51,17 @@ private:
     void Exit();
     void End();
 
-    TerminationSignals m_terminationSignals;
-    InstanceLock m_instanceLock;
-    Settings m_settings;
+    platform::TerminationSignals m_terminationSignals;
+    platform::InstanceLock m_instanceLock;
+    settings::Settings m_settings;
     QString m_windowsDirectory;
     QString m_tempDirectory;
-    std::unique_ptr<ConfigWindow> m_frmMain; // null until first used
-    std::unique_ptr<AboutBox> m_frmAbout;    // null until first used
-    TrayMenu m_menu;
+    std::unique_ptr<config::ConfigWindow> m_frmMain; // null until first used
+    std::unique_ptr<about::AboutBox> m_frmAbout;    // null until first used
+    menu::TrayMenu m_menu;
     TrayIcon m_trayIcon;
     TrayCallback m_trayCallback;
     PendingDeactivation m_pendingDeactivation;
 };
+
+} // namespace quillbox::app

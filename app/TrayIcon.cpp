@@ -9,6 +9,12 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace quillbox::app {
+
+using platform::BlockedClicks;
+using resources::ProgramIcon;
+using ui::AppTitle;
+
 namespace {
 
 // Qt's XEmbed tray icon is a widget of our own process of this class.
@@ -89,3 +95,5 @@ void TrayIcon::post(int message)
     // and a D-Bus host waits for the reply to its Activate call.
     QTimer::singleShot(0, this, [this, message] { emit messageArrived(message); });
 }
+
+} // namespace quillbox::app

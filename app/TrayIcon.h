@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace quillbox::app {
+
 // The program's one icon in the notification area. It reports the mouse
 // messages of the icon, whichever way the tray host delivers them.
 class TrayIcon : public QObject
@@ -30,5 +32,7 @@ private:
     void post(int trayMessage);
 
     QSystemTrayIcon m_icon;
-    std::unique_ptr<BlockedClicks> m_blockedClicks;
+    std::unique_ptr<platform::BlockedClicks> m_blockedClicks;
 };
+
+} // namespace quillbox::app

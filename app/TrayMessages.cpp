@@ -1,5 +1,7 @@
 #include "app/TrayMessages.h"
 
+namespace quillbox::app {
+
 using namespace TrayMessages;
 
 int TrayMessageForMouseEvent(QEvent::Type type, Qt::MouseButton button)
@@ -77,3 +79,5 @@ void TrayCallback::handle(int message)
         m_showPopupMenu();
     TrayBusy = false;
 }
+
+} // namespace quillbox::app

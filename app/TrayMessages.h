@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace quillbox::app {
+
 // The tray icon's mouse messages, numbered as the classic notification area
 // numbers them, and what the program does with each.
 namespace TrayMessages {
@@ -48,3 +50,5 @@ private:
     int TrayMessage = 0;
     bool TrayBusy = false;
 };
+
+} // namespace quillbox::app

@@ -22,6 +22,9 @@
 #include <cstdio>
 #include <functional>
 
+using namespace quillbox::settings;
+using namespace quillbox::menu;
+
 namespace {
 
 struct Row

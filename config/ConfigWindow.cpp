@@ -25,6 +25,34 @@
 #include <cstring>
 #include <string_view>
 
+namespace quillbox::config {
+
+using resources::BackgroundPicture;
+using settings::BackgroundBitmap;
+using settings::Entry;
+using settings::EntryKind;
+using settings::EntryKindInfo;
+using settings::EntryKinds;
+using settings::EntryList;
+using settings::IniScope;
+using settings::LoadSettings;
+using settings::OnOffOptionCount;
+using settings::OptionChoices;
+using settings::OptionIndex;
+using settings::OptionInfo;
+using settings::Options;
+using settings::SaveResult;
+using settings::SaveSettings;
+using settings::Settings;
+using ui::Ask;
+using ui::Exclamation;
+using ui::FixedDialog;
+using ui::PlaceControl;
+using ui::ShowMessage;
+using ui::TwipsRect;
+namespace Autostart = platform::Autostart;
+namespace ByteText = platform::ByteText;
+
 namespace {
 
 QPushButton *newButton(QWidget *parent, const QString &caption)
@@ -256,7 +284,7 @@ OptionCheckBox *ConfigWindow::optionBox(QString Settings::*option) const
 
 void ConfigWindow::LoadSettings()
 {
-    ::LoadSettings(m_settings);
+    settings::LoadSettings(m_settings);
     ShowSettings();
 }
 
@@ -332,3 +360,5 @@ void ConfigWindow::btnCancel_Click()
     LoadSettings();
     hide();
 }
+
+} // namespace quillbox::config

@@ -7,31 +7,37 @@
 #include <map>
 #include <memory>
 
-class DefineDialog;
-class EntryEditor;
-class OptionCheckBox;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QListWidget;
 class QTabWidget;
-class TabPage;
+
+namespace quillbox::settings {
 struct EntryKindInfo;
+}
+
+namespace quillbox::config {
+
+class DefineDialog;
+class EntryEditor;
+class OptionCheckBox;
+class TabPage;
 
 // OK's question before it saves: asks "Do you want to save your changes ?"
 // when the save-confirmation box is checked in choices (a greyed box asks no
 // more than a clear one). Whether the save may go ahead.
-bool ConfirmSave(const OptionChoices &choices);
+bool ConfirmSave(const settings::OptionChoices &choices);
 
 // frmMain: the configuration window. It shows the program's one Settings,
 // lets the user edit the two entry lists and the options, and writes them to
 // the file on OK. Created once and only shown and hidden.
-class ConfigWindow : public FixedDialog
+class ConfigWindow : public ui::FixedDialog
 {
     Q_OBJECT
 
 public:
-    explicit ConfigWindow(Settings &settings, QWidget *parent = nullptr);
+    explicit ConfigWindow(settings::Settings &settings, QWidget *parent = nullptr);
     ~ConfigWindow() override;
 
     // Reads the file into Settings and fills the controls from it; no tab
@@ -53,20 +59,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TabPage *newEntriesPage(const EntryKindInfo &info);
+    TabPage *newEntriesPage(const settings::EntryKindInfo &info);
     TabPage *newMiscPage();
     void chainTabOrder(QWidget *btnOk, QWidget *btnCancel);
-    OptionCheckBox *optionBox(QString Settings::*option) const;
-    OptionChoices optionChoices() const;
+    OptionCheckBox *optionBox(QString settings::Settings::*option) const;
+    settings::OptionChoices optionChoices() const;
     void btnOk_Click();
     void btnCancel_Click();
 
-    Settings &m_settings;
+    settings::Settings &m_settings;
     QTabWidget *m_tabConfigure = nullptr;
     // lstFolders and lstFiles.
-    std::map<EntryKind, QListWidget *> m_lists;
+    std::map<settings::EntryKind, QListWidget *> m_lists;
     // In the order of Options.
-    std::array<OptionCheckBox *, OnOffOptionCount> m_optionBoxes{};
+    std::array<OptionCheckBox *, settings::OnOffOptionCount> m_optionBoxes{};
     // optBackgrd1 to 3 with the ids 1 to 3.
     QButtonGroup *m_optBackgrd = nullptr;
     std::array<QLabel *, 3> m_picBackgrd{};
@@ -75,3 +81,5 @@ private:
     DefineDialog *m_frmDefine = nullptr;
     std::unique_ptr<EntryEditor> m_editor;
 };
+
+} // namespace quillbox::config

@@ -13,6 +13,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace quillbox::config {
+
+using settings::EntryKind;
+using settings::EntryKindInfo;
+using settings::KindInfo;
+using settings::PathChooserKind;
+using ui::Exclamation;
+using ui::FixedDialog;
+using ui::PlaceControl;
+using ui::ShowMessage;
+using ui::TrimSpaces;
+using ui::TwipsRect;
+namespace ByteText = platform::ByteText;
+namespace ProfileFile = platform::ProfileFile;
+
 namespace {
 
 // At most this many characters can be typed into the description.
@@ -119,3 +134,5 @@ void DefineDialog::AcceptDefinition()
     emit entryDefined(name, desc);
     hide();
 }
+
+} // namespace quillbox::config

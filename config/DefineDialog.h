@@ -5,9 +5,11 @@
 
 class QLineEdit;
 
+namespace quillbox::config {
+
 // frmDefine: asks for the name (the path) and the description of one folder
 // or file entry. Created once and only shown and hidden.
-class DefineDialog : public FixedDialog
+class DefineDialog : public ui::FixedDialog
 {
     Q_OBJECT
 
@@ -21,7 +23,7 @@ public:
 
     // Opens the dialog modally for an entry of kind and returns when it has
     // been hidden, by OK after entryDefined or by Cancel.
-    void ShowDefineDialog(EntryKind kind);
+    void ShowDefineDialog(settings::EntryKind kind);
 
 signals:
     // The accepted texts, without surrounding spaces, both non-empty.
@@ -35,5 +37,7 @@ private:
     QLineEdit *m_txtDescription = nullptr;
     QString m_name;
     QString m_description;
-    EntryKind m_kind = EntryKind::Folder;
+    settings::EntryKind m_kind = settings::EntryKind::Folder;
 };
+
+} // namespace quillbox::config

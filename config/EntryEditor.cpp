@@ -10,6 +10,20 @@
 
 #include <algorithm>
 
+namespace quillbox::config {
+
+using settings::Entry;
+using settings::EntryKind;
+using settings::EntryKindInfo;
+using settings::EntryList;
+using settings::EntrySlots;
+using settings::KindInfo;
+using settings::Settings;
+using ui::Ask;
+using ui::Exclamation;
+using ui::ShowMessage;
+namespace ByteText = platform::ByteText;
+
 namespace {
 
 // The row of the selected item; -1: none.
@@ -102,3 +116,5 @@ void EntryEditor::StoreEntry(const QString &path, const QString &desc)
     list.item(DefineIndex)->setText(ByteText::readable(desc));
     selectNothing();
 }
+
+} // namespace quillbox::config

@@ -4,9 +4,12 @@
 
 #include <map>
 
-class DefineDialog;
 class QCheckBox;
 class QListWidget;
+
+namespace quillbox::config {
+
+class DefineDialog;
 
 // Adds, edits and deletes the entries of the two lists, in Settings and in
 // their list boxes at once, keeping item k of a list box equal to slot k of
@@ -16,32 +19,34 @@ class EntryEditor
 public:
     // lists: the list box of each kind. chkDelete: the box whose current
     // state decides whether a delete asks.
-    EntryEditor(Settings &settings, const std::map<EntryKind, QListWidget *> &lists, const QCheckBox &chkDelete,
+    EntryEditor(settings::Settings &settings, const std::map<settings::EntryKind, QListWidget *> &lists, const QCheckBox &chkDelete,
                 DefineDialog &frmDefine);
 
     // Opens the definition dialog empty for a new entry, unless the list is
     // full.
-    void AddEntry(EntryKind kind);
+    void AddEntry(settings::EntryKind kind);
     // Opens the definition dialog with the selected entry.
-    void EditEntry(EntryKind kind);
+    void EditEntry(settings::EntryKind kind);
     // Deletes the selected entry, after asking when chkDelete is checked;
     // the last entry of a list is never deleted.
-    void DeleteEntry(EntryKind kind);
+    void DeleteEntry(settings::EntryKind kind);
     // Stores an accepted definition in slot DefineIndex of the list of
     // DefineKind: appended when it is one past the last, else replaced.
     void StoreEntry(const QString &path, const QString &desc);
 
 private:
-    EntryList &entries() { return m_settings.entries(DefineKind); }
+    settings::EntryList &entries() { return m_settings.entries(DefineKind); }
     QListWidget &listBox();
     void selectNothing();
 
-    Settings &m_settings;
-    const std::map<EntryKind, QListWidget *> m_lists;
+    settings::Settings &m_settings;
+    const std::map<settings::EntryKind, QListWidget *> m_lists;
     const QCheckBox &m_chkDelete;
     DefineDialog &m_frmDefine;
 
     // The list and slot the current operation works on; -1: no selection.
-    EntryKind DefineKind = EntryKind::Folder;
+    settings::EntryKind DefineKind = settings::EntryKind::Folder;
     int DefineIndex = 0;
 };
+
+} // namespace quillbox::config

@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <qdrawutil.h>
 
+namespace quillbox::config {
+
 namespace {
 
 // Where the caption begins, and the gap it leaves in the border either side.
@@ -35,3 +37,5 @@ void Frame::paintEvent(QPaintEvent *)
     style()->drawItemText(&painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
                           title(), QPalette::WindowText);
 }
+
+} // namespace quillbox::config

@@ -2,6 +2,8 @@
 
 #include <QGroupBox>
 
+namespace quillbox::config {
+
 // A frame around a group of controls, drawn as the layouts were designed
 // for: its border runs through the middle of the caption, so that the
 // controls placed near its top stay below the border.
@@ -15,3 +17,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace quillbox::config

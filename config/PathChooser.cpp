@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+namespace quillbox::config {
+
 namespace {
 
 class FileDialogChooser final : public PathChooser
@@ -40,3 +42,5 @@ void SetPathChooser(PathChooser *chooser)
 {
     installedChooser() = chooser;
 }
+
+} // namespace quillbox::config

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace quillbox::config {
+
 // Lets the user pick a folder or a file for an entry. Tests install a
 // scripted chooser; production shows Qt's dialogs.
 class PathChooser
@@ -22,3 +24,5 @@ PathChooser &CurrentPathChooser();
 
 // Installs a chooser (not owned); nullptr restores Qt's dialogs.
 void SetPathChooser(PathChooser *chooser);
+
+} // namespace quillbox::config

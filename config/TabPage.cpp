@@ -4,6 +4,10 @@
 
 #include <QTabWidget>
 
+namespace quillbox::config {
+
+using ui::TwipsRect;
+
 void TabPage::place(QWidget *control, int left, int top, int width, int height)
 {
     m_controls.emplace_back(control, TwipsRect(left, top, width, height));
@@ -32,3 +36,5 @@ void TabPage::placeControls()
     for (const auto &[control, rect] : m_controls)
         control->setGeometry(rect.translated(-pageCorner));
 }
+
+} // namespace quillbox::config

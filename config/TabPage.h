@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace quillbox::config {
+
 // A page of a tab widget whose controls are placed, as the window's design
 // has them, from the corner of the tab widget rather than of the page, so
 // that they stay put whatever height the style gives the tab row.
@@ -29,3 +31,5 @@ private:
 
     std::vector<std::pair<QWidget *, QRect>> m_controls;
 };
+
+} // namespace quillbox::config

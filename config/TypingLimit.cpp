@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace quillbox::config {
+
 TypingLimit::TypingLimit(QLineEdit *edit, int limit)
     : QValidator(edit)
     , m_edit(edit)
@@ -21,3 +23,5 @@ QValidator::State TypingLimit::validate(QString &input, int &) const
         return Acceptable;
     return Invalid;
 }
+
+} // namespace quillbox::config

@@ -4,6 +4,8 @@
 
 class QLineEdit;
 
+namespace quillbox::config {
+
 // Lets the user type at most limit characters into a line edit, while a
 // longer text that the program puts there (a browsed path, a stored
 // description) stays whole: it can be shortened or replaced, never
@@ -21,3 +23,5 @@ private:
     // The text before the change being validated.
     qsizetype m_currentLength = 0;
 };
+
+} // namespace quillbox::config

@@ -1,5 +1,7 @@
 #include "menu/FormMenu.h"
 
+namespace quillbox::menu {
+
 namespace {
 
 QMenu *named(QMenu *menu)
@@ -33,3 +35,5 @@ FormMenu::FormMenu()
     , mnuExit(addItem(mnuMainMenu, "mnuExit", QStringLiteral("E&xit...")))
 {
 }
+
+} // namespace quillbox::menu

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QMenu>
 
+namespace quillbox::menu {
+
 // The program's fixed menu tree. The popup shows the items of mnuMainMenu;
 // every item's objectName is its name, which is also its key in the popup
 // component. The two heads get their entries from the component.
@@ -28,3 +30,5 @@ public:
     QAction *const mnuSeparator3;
     QAction *const mnuExit;
 };
+
+} // namespace quillbox::menu

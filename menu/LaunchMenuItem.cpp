@@ -4,6 +4,13 @@
 #include "platform/Runner.h"
 #include "settings/EntryKinds.h"
 
+namespace quillbox::menu {
+
+using platform::CurrentRunner;
+using platform::Runner;
+using settings::EntryKindInfo;
+using settings::EntryKinds;
+
 void LaunchMenuItem(const PopupMenu &ctlPopupMenu, int itemNumber)
 {
     const QString key = ctlPopupMenu.KeyOfIndex(itemNumber);
@@ -17,3 +24,5 @@ void LaunchMenuItem(const PopupMenu &ctlPopupMenu, int itemNumber)
         }
     }
 }
+
+} // namespace quillbox::menu

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace quillbox::menu {
+
 void OpeningClickGuard::opened(const QPoint &pointer)
 {
     m_sinceOpened.start();
@@ -33,3 +35,5 @@ bool OpeningClickGuard::withinDoubleClick(const QPoint &pointer) const
     return m_sinceOpened.elapsed() < hints->mouseDoubleClickInterval()
         && (pointer - m_openedAt).manhattanLength() <= distance;
 }
+
+} // namespace quillbox::menu

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QPoint>
 
+namespace quillbox::menu {
+
 // A menu that opens under the pointer on a button release would otherwise
 // take the second click of a double-click as a choice. A press that comes
 // within the double-click time of the opening, close to where the menu was
@@ -25,3 +27,5 @@ private:
     QPoint m_openedAt;
     bool m_ignoringClick = false;
 };
+
+} // namespace quillbox::menu

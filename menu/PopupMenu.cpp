@@ -13,6 +13,10 @@
 
 #include <algorithm>
 
+namespace quillbox::menu {
+
+namespace ByteText = platform::ByteText;
+
 namespace {
 
 // Entry captions are the user's descriptions, shown as typed: an "&" is no
@@ -402,3 +406,5 @@ void PopupMenu::repaintMenus()
             menu->update();
     }
 }
+
+} // namespace quillbox::menu

@@ -14,10 +14,13 @@
 #include <memory>
 #include <vector>
 
-class FormMenu;
-class PopupMenuStyle;
 class QAction;
 class QMenu;
+
+namespace quillbox::menu {
+
+class FormMenu;
+class PopupMenuStyle;
 
 // The popup-menu component (ctlPopupMenu): it draws the menus of the form it
 // is attached to and keeps one list of items, the form's own items (keyed by
@@ -123,3 +126,5 @@ private:
     QList<QPointer<QMenu>> m_topMenus;
     OpeningClickGuard m_openingClick;
 };
+
+} // namespace quillbox::menu

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace quillbox::menu {
+
 namespace {
 
 // The item layout, left to right: padding, icon column (only in a menu that
@@ -230,3 +232,5 @@ int PopupMenuStyle::styleHint(StyleHint hint, const QStyleOption *option, const 
         return m_scrollable ? 1 : 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
+
+} // namespace quillbox::menu

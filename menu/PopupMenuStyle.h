@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QProxyStyle>
 
+namespace quillbox::menu {
+
 // Draws the popup menu's items the way the menu's display options ask: an
 // icon column, bold captions (the items' own fonts), a tiled background
 // picture under the items, and either the ordinary highlight or a raised
@@ -37,3 +39,5 @@ private:
     Selection m_selection = OrdinaryHighlight;
     bool m_scrollable = true;
 };
+
+} // namespace quillbox::menu

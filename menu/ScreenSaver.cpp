@@ -4,6 +4,14 @@
 #include "platform/Runner.h"
 #include "platform/ScreenSaverProgram.h"
 
+namespace quillbox::menu {
+
+using platform::CurrentRunner;
+using platform::Runner;
+using platform::ScreenSaverProgram;
+using ui::Exclamation;
+using ui::ShowMessage;
+
 QString GetScreenSaver()
 {
     return ScreenSaverProgram();
@@ -19,3 +27,5 @@ void StartScreenSaver()
     CurrentRunner().startCommandLine(QLatin1String("rundll32.exe url.dll,FileProtocolHandler ") + path,
                                      Runner::Minimized);
 }
+
+} // namespace quillbox::menu

@@ -7,6 +7,20 @@
 
 #include <QCursor>
 
+namespace quillbox::menu {
+
+using resources::BackgroundPicture;
+using resources::MenuIcon;
+using resources::MenuIconCount;
+using settings::BackgroundBitmap;
+using settings::Entry;
+using settings::EntryKindInfo;
+using settings::EntryKinds;
+using settings::EntryList;
+using settings::EntrySlots;
+using settings::IsOn;
+using settings::Settings;
+
 namespace {
 
 // Icons of the menu, in the order of ilsIcons; each kind's row names the
@@ -80,3 +94,5 @@ void ShowPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &sett
     BuildPopupMenu(ctlPopupMenu, form, settings);
     form.mnuMainMenu->exec(QCursor::pos());
 }
+
+} // namespace quillbox::menu

@@ -2,7 +2,8 @@
 
 #include "menu/LaunchMenuItem.h"
 #include "menu/ScreenSaver.h"
-#include "menu/ShowPopupMenu.h"
+
+namespace quillbox::menu {
 
 TrayMenu::TrayMenu()
 {
@@ -11,7 +12,4 @@ TrayMenu::TrayMenu()
     QObject::connect(m_form.mnuScreenSaver, &QAction::triggered, &m_ctlPopupMenu, [] { StartScreenSaver(); });
 }
 
-void TrayMenu::ShowPopupMenu(const Settings &settings)
-{
-    ::ShowPopupMenu(m_ctlPopupMenu, m_form, settings);
-}
+} // namespace quillbox::menu

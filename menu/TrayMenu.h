@@ -3,12 +3,13 @@
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
 
-struct Settings;
+namespace quillbox::menu {
 
 // The tray's popup menu: the fixed menu tree, the component that draws it,
 // and the commands of this subsystem wired to their items (entries to
 // LaunchMenuItem, Screen Saver to StartScreenSaver). The owner wires
-// mnuConfiguration, mnuAbout and mnuExit to its own commands.
+// mnuConfiguration, mnuAbout and mnuExit to its own commands, and shows it
+// with ShowPopupMenu.
 class TrayMenu
 {
 public:
@@ -17,11 +18,9 @@ public:
     FormMenu &form() { return m_form; }
     PopupMenu &ctlPopupMenu() { return m_ctlPopupMenu; }
 
-    // Rebuilds the menu from settings and pops it up at the pointer; returns
-    // once it has closed and the chosen command has run.
-    void ShowPopupMenu(const Settings &settings);
-
 private:
     FormMenu m_form;
     PopupMenu m_ctlPopupMenu;
 };
+
+} // namespace quillbox::menu

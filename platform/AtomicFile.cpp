@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillbox::platform {
+
 // Plain POSIX calls: QSaveFile (Qt 6.4) was seen reporting success after a
 // flush that failed on a full disk, and it neither syncs the folder nor
 // keeps the owner.
@@ -209,3 +211,5 @@ void removeLeftovers(const QString &path)
 }
 
 } // namespace AtomicFile
+
+} // namespace quillbox::platform

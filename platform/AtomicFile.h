@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillbox::platform {
+
 namespace AtomicFile {
 
 // Replaces the file's whole content so that, whatever happens meanwhile
@@ -22,3 +24,5 @@ int replaceContents(const QString &path, const QByteArray &contents);
 void removeLeftovers(const QString &path);
 
 } // namespace AtomicFile
+
+} // namespace quillbox::platform

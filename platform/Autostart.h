@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillbox::platform {
+
 // "Start with the desktop": an entry in the user's autostart folder, which
 // desktops that follow the XDG autostart convention run at log-in. The
 // entry is the whole setting; nothing of it is kept anywhere else.
@@ -25,3 +27,5 @@ QByteArray entryFor(const QString &executable);
 int setEnabled(bool enabled);
 
 } // namespace Autostart
+
+} // namespace quillbox::platform

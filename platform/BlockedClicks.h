@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace quillbox::platform {
+
 // While a modal window is open, Qt drops the mouse buttons pressed on every
 // other window of the program before any event filter sees them. This
 // reports them straight from the window system instead, for as long as it
@@ -25,3 +27,5 @@ private:
     class Filter;
     std::unique_ptr<Filter> m_filter;
 };
+
+} // namespace quillbox::platform

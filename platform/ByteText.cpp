@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace quillbox::platform {
+
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
@@ -124,3 +126,5 @@ QString readable(QStringView text)
 }
 
 } // namespace ByteText
+
+} // namespace quillbox::platform

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace quillbox::platform {
+
 // Text that may hold bytes which are not UTF-8: values read from
 // Quillbox.ini (a file written on Windows in its 8-bit code page, a Latin-1
 // file name) and paths from the file system. Valid UTF-8 decodes as usual;
@@ -21,3 +23,5 @@ QByteArray encode(QStringView text);
 QString readable(QStringView text);
 
 } // namespace ByteText
+
+} // namespace quillbox::platform

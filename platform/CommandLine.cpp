@@ -1,5 +1,7 @@
 #include "platform/CommandLine.h"
 
+namespace quillbox::platform {
+
 ParsedCommandLine ParseCommandLine(const QString &line)
 {
     static const QLatin1String folderPrefix("explorer.exe /n,/e,\"");
@@ -13,3 +15,5 @@ ParsedCommandLine ParseCommandLine(const QString &line)
         return {ParsedCommandLine::OpenTarget, line.sliced(targetPrefix.size())};
     return {};
 }
+
+} // namespace quillbox::platform

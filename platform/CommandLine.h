@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillbox::platform {
+
 // The two classic command lines the program builds, taken apart again so the
 // runner can carry them out without a shell.
 struct ParsedCommandLine
@@ -16,3 +18,5 @@ struct ParsedCommandLine
 };
 
 ParsedCommandLine ParseCommandLine(const QString &line);
+
+} // namespace quillbox::platform

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillbox::platform {
+
 // Where the desktop keeps things, as the program's classic platform reported
 // them. On Linux the "Windows directory" is the system root.
 namespace Directories {
@@ -23,3 +25,5 @@ QByteArray executablePath();
 QString executableDirectory();
 
 } // namespace Directories
+
+} // namespace quillbox::platform

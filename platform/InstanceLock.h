@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillbox::platform {
+
 // The single-instance rule: one running copy per user and per executable
 // (a copy of the program in another folder, with its own settings file, is
 // a program of its own). The lock is a file in a folder private to the
@@ -32,3 +34,5 @@ private:
     int m_folder = -1;
     int m_file = -1;
 };
+
+} // namespace quillbox::platform

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace quillbox::platform {
+
 namespace {
 
 enum class LineEnd : quint8 { None, Lf, CrLf, Cr };
@@ -477,3 +479,5 @@ int Document::save()
 }
 
 } // namespace ProfileFile
+
+} // namespace quillbox::platform

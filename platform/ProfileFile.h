@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+namespace quillbox::platform {
+
 // Our own INI ("profile") reader and writer. It reads files the way the
 // desktop's classic profile functions do (case-insensitive names, trimmed
 // and unquoted values, first section and first key win), and writes them
@@ -61,3 +63,5 @@ private:
 };
 
 } // namespace ProfileFile
+
+} // namespace quillbox::platform

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillbox::platform {
+
 // Starting programs without a shell. Paths and arguments are ByteText: each
 // reaches the system as exactly the bytes it stands for, however far from
 // UTF-8 they are.
@@ -19,3 +21,5 @@ bool IsProgramFile(const QString &path);
 
 // The first program called name in the folders of PATH, "" when none is.
 QString FindProgramOnPath(const QString &name);
+
+} // namespace quillbox::platform

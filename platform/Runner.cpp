@@ -2,6 +2,8 @@
 
 #include "platform/PlatformRunner.h"
 
+namespace quillbox::platform {
+
 namespace {
 
 Runner *&installedRunner()
@@ -22,3 +24,5 @@ void SetRunner(Runner *runner)
 {
     installedRunner() = runner;
 }
+
+} // namespace quillbox::platform

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillbox::platform {
+
 // Starts what the user chose: the program builds classic command lines and
 // URLs, and the runner carries them out on this desktop. Tests install a
 // recording runner; production uses the platform's own.
@@ -28,3 +30,5 @@ Runner &CurrentRunner();
 
 // Installs a runner (not owned); nullptr restores the platform's own.
 void SetRunner(Runner *runner);
+
+} // namespace quillbox::platform

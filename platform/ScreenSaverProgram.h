@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillbox::platform {
+
 // The full path of this desktop's screen-saver program, "" when there is none.
 QString ScreenSaverProgram();
 
@@ -9,3 +11,5 @@ QString ScreenSaverProgram();
 // argument ScreenSaverArgument().
 bool IsScreenSaverProgram(const QString &path);
 QString ScreenSaverArgument();
+
+} // namespace quillbox::platform

@@ -4,6 +4,8 @@
 
 class QSocketNotifier;
 
+namespace quillbox::platform {
+
 // SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C, the end of a session) arrive
 // as the Qt signal received() on the event loop, instead of ending the
 // process on the spot, so it can end the way it always does. Only one may
@@ -24,3 +26,5 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
 };
+
+} // namespace quillbox::platform

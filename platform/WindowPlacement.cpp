@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace quillbox::platform {
+
 namespace {
 
 // The frame that the window manager drew around the last window of ours it
@@ -84,3 +86,5 @@ void CentreWhenFirstShown(QWidget *window)
 {
     new FirstShowCentring(window);
 }
+
+} // namespace quillbox::platform

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace quillbox::resources {
+
 FileIconEngine::FileIconEngine(QList<Picture> pictures)
     : m_pictures(std::move(pictures))
 {
@@ -74,3 +76,5 @@ void FileIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mod
     picture.setDevicePixelRatio(ratio);
     painter->drawPixmap(rect, picture);
 }
+
+} // namespace quillbox::resources

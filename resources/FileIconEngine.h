@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+namespace quillbox::resources {
+
 // An icon drawn from one picture file per size, each file read only when a
 // pixmap of about its size is first asked for, and kept from then on.
 // QIcon::addFile reads every file at once: for the program icon that is
@@ -39,3 +41,5 @@ private:
     QList<Picture> m_pictures;
     QPixmap m_lastScaled; // the last picture drawn at a size no file has
 };
+
+} // namespace quillbox::resources

@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+namespace quillbox::resources {
+
 namespace {
 
 QString picture(const QString &name) { return QStringLiteral(":/quillbox/") + name; }
@@ -93,3 +95,5 @@ QPixmap BackgroundPicture(int number)
 }
 
 QPixmap Logo() { return QPixmap(picture(QStringLiteral("logo.jpg"))); }
+
+} // namespace quillbox::resources

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace quillbox::resources {
+
 // The program's pictures, compiled into the executable. Each is read on
 // first use, at the size it is shown at, and shared from then on.
 
@@ -22,3 +24,5 @@ QPixmap BackgroundPicture(int number);
 
 // The About box's logo, 200x80.
 QPixmap Logo();
+
+} // namespace quillbox::resources

@@ -1,6 +1,8 @@
 #include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 
+namespace quillbox::settings {
+
 namespace {
 
 // An entry with only one of its two values loses the other as well.
@@ -45,3 +47,5 @@ void CheckSettings(Settings &settings, const QString &windowsDirectory, const QS
     // written is read as it stands.
     CommitIni();
 }
+
+} // namespace quillbox::settings

@@ -2,6 +2,8 @@
 
 #include "settings/Settings.h"
 
+namespace quillbox::settings {
+
 // Everything that differs between the two entry lists, one row a kind, so
 // that code looks a kind's names and texts up here instead of choosing
 // between them. The windows' layout is their own.
@@ -142,3 +144,5 @@ static_assert(
         return true;
     }(),
     "KindInfo finds each kind's own row");
+
+} // namespace quillbox::settings

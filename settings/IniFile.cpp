@@ -4,6 +4,12 @@
 #include "platform/Directories.h"
 #include "platform/ProfileFile.h"
 
+namespace quillbox::settings {
+
+namespace AtomicFile = platform::AtomicFile;
+namespace Directories = platform::Directories;
+namespace ProfileFile = platform::ProfileFile;
+
 namespace {
 
 QString &testDirectory()
@@ -97,3 +103,5 @@ QString ReadFolders(const QString &key) { return ReadIni(QStringLiteral("Folders
 void WriteFolders(const QString &key, const IniValue &value) { WriteIni(QStringLiteral("Folders"), key, value); }
 QString ReadFiles(const QString &key) { return ReadIni(QStringLiteral("Files"), key); }
 void WriteFiles(const QString &key, const IniValue &value) { WriteIni(QStringLiteral("Files"), key, value); }
+
+} // namespace quillbox::settings

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+namespace quillbox::settings {
+
 // Quillbox.ini beside the executable: the only place settings live. Outside
 // an IniScope every call opens, reads or writes, and closes the file;
 // nothing is cached, so a change made by another program is seen by the
@@ -54,3 +56,5 @@ void RemoveIniLeftovers();
 // Tests keep their file in a directory of their own; "" restores the
 // executable's directory.
 void SetIniDirectoryForTesting(const QString &directory);
+
+} // namespace quillbox::settings

@@ -1,6 +1,8 @@
 #include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 
+namespace quillbox::settings {
+
 void LoadSettings(Settings &settings)
 {
     const IniScope file;
@@ -14,3 +16,5 @@ void LoadSettings(Settings &settings)
     }
     CompactEntries(settings);
 }
+
+} // namespace quillbox::settings

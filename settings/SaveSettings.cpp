@@ -3,6 +3,8 @@
 #include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 
+namespace quillbox::settings {
+
 namespace {
 
 void writeEntries(EntryKind kind, const EntryList &entries)
@@ -37,3 +39,5 @@ SaveResult SaveSettings(Settings &settings, const OptionChoices &choices)
         return {SaveResult::Failed, error};
     return {SaveResult::Saved};
 }
+
+} // namespace quillbox::settings

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace quillbox::settings {
+
 // What the configuration window holds for the options when it is saved.
 struct OptionChoices
 {
@@ -28,3 +30,5 @@ struct SaveResult
 // Everything lands in one atomic replace, or nothing does: Failed leaves the
 // file as it was.
 SaveResult SaveSettings(Settings &settings, const OptionChoices &choices);
+
+} // namespace quillbox::settings

@@ -3,6 +3,8 @@
 #include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 
+namespace quillbox::settings {
+
 bool IsValidOnOff(const QString &value)
 {
     return value == QLatin1String("0") || value == QLatin1String("1");
@@ -56,3 +58,5 @@ void CompactEntries(Settings &settings)
     for (const EntryKindInfo &kind : EntryKinds)
         compact(settings.*kind.entries);
 }
+
+} // namespace quillbox::settings

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace quillbox::settings {
+
 // Which of the two entry lists an operation works on.
 enum class EntryKind : qint16 { Folder = 1, File = 2 };
 
@@ -124,3 +126,5 @@ void CheckSettings(Settings &settings, const QString &windowsDirectory, const QS
 // Reads the whole file into settings and compacts the lists (the reading
 // half of loading; the configuration window then shows the result).
 void LoadSettings(Settings &settings);
+
+} // namespace quillbox::settings

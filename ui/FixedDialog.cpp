@@ -10,6 +10,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace quillbox::ui {
+
+using platform::CentreWhenFirstShown;
+using resources::ProgramIcon;
+
 namespace {
 
 // The desktop's font family at the size the twip layouts were drawn for.
@@ -92,3 +97,5 @@ void FixedDialog::closeEvent(QCloseEvent *event)
     else
         event->ignore();
 }
+
+} // namespace quillbox::ui

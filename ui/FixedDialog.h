@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace quillbox::ui {
+
 // A window of the program's own: fixed client size, titled AppTitle with the
 // program icon, drawn in the desktop's font family at the size the twip
 // layouts were made for, no minimize or maximize button, centred when first
@@ -37,3 +39,5 @@ protected:
 private:
     const Closing m_closing;
 };
+
+} // namespace quillbox::ui

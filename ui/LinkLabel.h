@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace quillbox::ui {
+
 // A label that works as a web link: blue underlined text, a pointing hand
 // over it, and activated() on a click. Tab reaches it and Space or Enter
 // activates it, for those who use the keyboard.
@@ -24,3 +26,5 @@ protected:
 private:
     bool m_pressed = false;
 };
+
+} // namespace quillbox::ui

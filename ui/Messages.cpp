@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QMessageBox>
 
+namespace quillbox::ui {
+
 namespace {
 
 #ifdef QUILLBOX_TEST_SEAMS
@@ -90,3 +92,5 @@ bool Ask(const QString &text)
         return false;
     return presenter().ask(text);
 }
+
+} // namespace quillbox::ui

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillbox::ui {
+
 // Kinds of one-button message box.
 enum MessageKind : qint16 { Information = 1, Exclamation = 2, Critical = 3 };
 
@@ -25,3 +27,5 @@ public:
 
 // Installs a presenter (not owned); nullptr restores the message boxes.
 void SetMessagePresenter(MessagePresenter *presenter);
+
+} // namespace quillbox::ui

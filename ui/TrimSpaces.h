@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillbox::ui {
+
 // Removes leading and trailing space characters only: a tab or a line
 // break is kept, as the classic trimming of user input did.
 inline QString TrimSpaces(const QString &text)
@@ -14,3 +16,5 @@ inline QString TrimSpaces(const QString &text)
         --end;
     return text.mid(begin, end - begin);
 }
+
+} // namespace quillbox::ui

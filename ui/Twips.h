@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+namespace quillbox::ui {
+
 // The windows are designed in twips, at 15 twips to the pixel.
 inline constexpr int TwipsPerPixel = 15;
 
@@ -23,3 +25,5 @@ Control *PlaceControl(Control *control, const char *objectName, int left, int to
     control->setGeometry(TwipsRect(left, top, width, height));
     return control;
 }
+
+} // namespace quillbox::ui

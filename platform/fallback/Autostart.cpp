@@ -3,6 +3,8 @@
 
 #include <cerrno>
 
+namespace quillbox::platform {
+
 namespace Autostart {
 
 QString entryPath() { return QString(); }
@@ -14,3 +16,5 @@ QByteArray entryFor(const QString &) { return QByteArray(); }
 int setEnabled(bool enabled) { return enabled ? ENOTSUP : 0; }
 
 } // namespace Autostart
+
+} // namespace quillbox::platform

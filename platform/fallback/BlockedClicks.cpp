@@ -2,6 +2,8 @@
 // not reported.
 #include "platform/BlockedClicks.h"
 
+namespace quillbox::platform {
+
 class BlockedClicks::Filter
 {
 };
@@ -9,3 +11,5 @@ class BlockedClicks::Filter
 BlockedClicks::BlockedClicks(Handler) {}
 
 BlockedClicks::~BlockedClicks() = default;
+
+} // namespace quillbox::platform

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace quillbox::platform {
+
 namespace Directories {
 
 QString systemDirectory() { return QDir::rootPath(); }
@@ -16,3 +18,5 @@ QByteArray executablePath() { return QFile::encodeName(QCoreApplication::applica
 QString executableDirectory() { return QCoreApplication::applicationDirPath(); }
 
 } // namespace Directories
+
+} // namespace quillbox::platform

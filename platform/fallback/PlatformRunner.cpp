@@ -1,6 +1,8 @@
 // Starts nothing: there is no desktop handler to hand a command line to.
 #include "platform/PlatformRunner.h"
 
+namespace quillbox::platform {
+
 namespace {
 
 class NoRunner : public Runner
@@ -17,3 +19,5 @@ Runner &PlatformRunner()
     static NoRunner runner;
     return runner;
 }
+
+} // namespace quillbox::platform

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillbox::platform {
+
 namespace Autostart {
 
 namespace {
@@ -154,3 +156,5 @@ int setEnabled(bool enabled)
 }
 
 } // namespace Autostart
+
+} // namespace quillbox::platform

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+namespace quillbox::platform {
+
 namespace {
 
 // Qt reads the mouse through XInput 2 where the server has it: its button
@@ -117,3 +119,5 @@ BlockedClicks::~BlockedClicks()
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(m_filter.get());
 }
+
+} // namespace quillbox::platform

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillbox::platform {
+
 namespace Directories {
 
 namespace {
@@ -77,3 +79,5 @@ QString executableDirectory()
 }
 
 } // namespace Directories
+
+} // namespace quillbox::platform

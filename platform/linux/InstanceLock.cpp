@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillbox::platform {
+
 namespace {
 
 constexpr mode_t PrivateMode = 0700;
@@ -121,3 +123,5 @@ InstanceLock::State InstanceLock::acquire()
     }
     return State::Unavailable;
 }
+
+} // namespace quillbox::platform

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+namespace quillbox::platform {
+
 namespace {
 
 const QString Opener = QStringLiteral("xdg-open");
@@ -93,3 +95,5 @@ Runner &PlatformRunner()
     static LinuxRunner runner;
     return runner;
 }
+
+} // namespace quillbox::platform

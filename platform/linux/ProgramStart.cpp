@@ -19,6 +19,8 @@
 
 extern char **environ;
 
+namespace quillbox::platform {
+
 namespace {
 
 // A started program stays our child until it ends; collecting its end there
@@ -132,3 +134,5 @@ QString FindProgramOnPath(const QString &name)
     }
     return {};
 }
+
+} // namespace quillbox::platform

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+namespace quillbox::platform {
+
 namespace {
 
 const QString saverName = QStringLiteral("xdg-screensaver");
@@ -24,3 +26,5 @@ QString ScreenSaverArgument()
 {
     return QStringLiteral("activate");
 }
+
+} // namespace quillbox::platform

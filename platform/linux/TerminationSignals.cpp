@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace quillbox::platform {
+
 namespace {
 
 constexpr std::array<int, 3> EndingSignals = {SIGTERM, SIGINT, SIGHUP};
@@ -67,3 +69,5 @@ void TerminationSignals::drain()
     }
     emit received();
 }
+
+} // namespace quillbox::platform

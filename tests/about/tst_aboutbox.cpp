@@ -15,6 +15,9 @@
 #include <functional>
 #include <memory>
 
+using namespace quillbox::ui;
+using namespace quillbox::about;
+
 namespace {
 
 const QString MailTarget = QStringLiteral("mailto:quillbox@example.org?subject=Quillbox V2.1");

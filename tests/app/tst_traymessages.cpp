@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace quillbox::app;
+
 using namespace TrayMessages;
 
 class TestTrayMessages : public QObject

@@ -10,12 +10,12 @@
 class IniFixture
 {
 public:
-    IniFixture() { SetIniDirectoryForTesting(m_dir.path()); }
-    ~IniFixture() { SetIniDirectoryForTesting(QString()); }
+    IniFixture() { quillbox::settings::SetIniDirectoryForTesting(m_dir.path()); }
+    ~IniFixture() { quillbox::settings::SetIniDirectoryForTesting(QString()); }
     IniFixture(const IniFixture &) = delete;
     IniFixture &operator=(const IniFixture &) = delete;
 
-    QString path() const { return IniFilePath(); }
+    QString path() const { return quillbox::settings::IniFilePath(); }
     QString directory() const { return m_dir.path(); }
 
     void write(const QByteArray &bytes) const

@@ -8,11 +8,11 @@
 
 // Records the command lines (with their show state) and the URLs instead of
 // starting anything, while it lives.
-class RecordingRunner final : public Runner
+class RecordingRunner final : public quillbox::platform::Runner
 {
 public:
-    RecordingRunner() { SetRunner(this); }
-    ~RecordingRunner() override { SetRunner(nullptr); }
+    RecordingRunner() { quillbox::platform::SetRunner(this); }
+    ~RecordingRunner() override { quillbox::platform::SetRunner(nullptr); }
     RecordingRunner(const RecordingRunner &) = delete;
     RecordingRunner &operator=(const RecordingRunner &) = delete;
 

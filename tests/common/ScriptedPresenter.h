@@ -25,15 +25,15 @@ inline char *toString(const ShownMessage &message)
 
 // Records every message box and answers questions from a script, while it
 // lives; whenShown runs while a box would be on screen.
-class ScriptedPresenter final : public MessagePresenter
+class ScriptedPresenter final : public quillbox::ui::MessagePresenter
 {
 public:
-    ScriptedPresenter() { SetMessagePresenter(this); }
-    ~ScriptedPresenter() override { SetMessagePresenter(nullptr); }
+    ScriptedPresenter() { quillbox::ui::SetMessagePresenter(this); }
+    ~ScriptedPresenter() override { quillbox::ui::SetMessagePresenter(nullptr); }
     ScriptedPresenter(const ScriptedPresenter &) = delete;
     ScriptedPresenter &operator=(const ScriptedPresenter &) = delete;
 
-    void showMessage(const QString &text, MessageKind kind) override
+    void showMessage(const QString &text, quillbox::ui::MessageKind kind) override
     {
         shown.append({text, kind});
         if (whenShown)

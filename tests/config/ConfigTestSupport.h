@@ -10,11 +10,11 @@
 
 // Records what the definition dialog asks for and gives the scripted path
 // ("" for a cancelled chooser).
-class ScriptedChooser final : public PathChooser
+class ScriptedChooser final : public quillbox::config::PathChooser
 {
 public:
-    ScriptedChooser() { SetPathChooser(this); }
-    ~ScriptedChooser() override { SetPathChooser(nullptr); }
+    ScriptedChooser() { quillbox::config::SetPathChooser(this); }
+    ~ScriptedChooser() override { quillbox::config::SetPathChooser(nullptr); }
     ScriptedChooser(const ScriptedChooser &) = delete;
     ScriptedChooser &operator=(const ScriptedChooser &) = delete;
 

@@ -26,10 +26,10 @@ public:
         m_window.reset();
         m_ini = std::make_unique<IniFixture>();
         m_ini->write(ini);
-        settings = Settings();
+        settings = quillbox::settings::Settings();
         if (repair)
-            CheckSettings(settings, QStringLiteral("/"), QStringLiteral("/tmp"));
-        m_window = std::make_unique<ConfigWindow>(settings);
+            quillbox::settings::CheckSettings(settings, QStringLiteral("/"), QStringLiteral("/tmp"));
+        m_window = std::make_unique<quillbox::config::ConfigWindow>(settings);
         m_window->LoadSettings();
         presenter.shown.clear();
     }
@@ -47,7 +47,7 @@ public:
         chooser.requests.clear();
     }
 
-    ConfigWindow *window() const { return m_window.get(); }
+    quillbox::config::ConfigWindow *window() const { return m_window.get(); }
     IniFixture &ini() const { return *m_ini; }
     QDialog *frmDefine() const { return m_window->findChild<QDialog *>(QStringLiteral("frmDefine")); }
 
@@ -57,9 +57,9 @@ public:
         return m_window->findChild<Control *>(QLatin1String(name));
     }
     QCheckBox *checkBox(const char *name) const { return control<QCheckBox>(name); }
-    QListWidget *list(EntryKind kind) const
+    QListWidget *list(quillbox::settings::EntryKind kind) const
     {
-        return control<QListWidget>(kind == EntryKind::Folder ? "lstFolders" : "lstFiles");
+        return control<QListWidget>(kind == quillbox::settings::EntryKind::Folder ? "lstFolders" : "lstFiles");
     }
     QLineEdit *txtName() const { return frmDefine()->findChild<QLineEdit *>(QStringLiteral("txtName")); }
     QLineEdit *txtDescription() const
@@ -72,10 +72,10 @@ public:
     }
 
     // Clicks one of the six list buttons ("Add", "Edit", "Delete").
-    void clickListButton(EntryKind kind, const char *operation) const
+    void clickListButton(quillbox::settings::EntryKind kind, const char *operation) const
     {
         const QString name =
-            QStringLiteral("btn") + (kind == EntryKind::Folder ? QStringLiteral("Folder") : QStringLiteral("File"))
+            QStringLiteral("btn") + (kind == quillbox::settings::EntryKind::Folder ? QStringLiteral("Folder") : QStringLiteral("File"))
             + QLatin1String(operation);
         m_window->findChild<QPushButton *>(name)->click();
     }
@@ -91,7 +91,7 @@ public:
         return script.ran && !script.leftOpen && !m_window->isVisible();
     }
 
-    QStringList items(EntryKind kind) const
+    QStringList items(quillbox::settings::EntryKind kind) const
     {
         QStringList texts;
         for (int i = 0; i < list(kind)->count(); ++i)
@@ -103,12 +103,12 @@ public:
     // free.
     bool listsMatchSlots() const
     {
-        for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
-            const EntryList &entries = settings.entries(kind);
+        for (const quillbox::settings::EntryKind kind : {quillbox::settings::EntryKind::Folder, quillbox::settings::EntryKind::File}) {
+            const quillbox::settings::EntryList &entries = settings.entries(kind);
             const int count = list(kind)->count();
-            for (int k = 0; k < EntrySlots; ++k) {
+            for (int k = 0; k < quillbox::settings::EntrySlots; ++k) {
                 const bool ok = k < count ? entries[k].isUsed()
-                                                && ByteText::readable(entries[k].Desc) == list(kind)->item(k)->text()
+                                                && quillbox::platform::ByteText::readable(entries[k].Desc) == list(kind)->item(k)->text()
                                           : !entries[k].isUsed();
                 if (!ok) {
                     qWarning("slot %d of list %d does not match its list box", k, int(kind));
@@ -119,13 +119,13 @@ public:
         return true;
     }
 
-    Settings settings;
+    quillbox::settings::Settings settings;
     ScriptedPresenter presenter;
     ScriptedChooser chooser;
 
 private:
     std::unique_ptr<IniFixture> m_ini;
-    std::unique_ptr<ConfigWindow> m_window;
+    std::unique_ptr<quillbox::config::ConfigWindow> m_window;
 };
 
 // A Quillbox.ini with the given options and entries; entry i of a list is

@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quillbox::platform;
+using namespace quillbox::ui;
+
 namespace {
 
 const QByteArray NoQuestionIni = "[Misc]\nSaveConfirmation=0\n";

@@ -29,6 +29,11 @@
 
 #include <optional>
 
+using namespace quillbox::resources;
+using namespace quillbox::ui;
+using namespace quillbox::settings;
+using namespace quillbox::config;
+
 namespace {
 
 const QByteArray SomeSettings = "[Misc]\n"

@@ -3,6 +3,9 @@
 
 #include "ConfigWindowFixture.h"
 
+using namespace quillbox::ui;
+using namespace quillbox::settings;
+
 namespace {
 
 const QList<std::pair<const char *, const char *>> Misc = {{"DeleteConfirmation", "1"}, {"SaveConfirmation", "0"}};

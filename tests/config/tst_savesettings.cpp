@@ -12,6 +12,10 @@
 
 #include <cstring>
 
+using namespace quillbox::ui;
+using namespace quillbox::settings;
+using namespace quillbox::config;
+
 namespace {
 
 using Misc = QList<std::pair<const char *, const char *>>;

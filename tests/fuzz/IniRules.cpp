@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace quillbox::platform;
+
 namespace IniRules {
 
 namespace {

@@ -19,6 +19,11 @@
 
 #include <sys/stat.h>
 
+using namespace quillbox::platform;
+using namespace quillbox::ui;
+using namespace quillbox::settings;
+using namespace quillbox::config;
+
 namespace {
 
 const QString WindowsDirectory = QStringLiteral("/");

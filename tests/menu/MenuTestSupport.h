@@ -17,9 +17,9 @@ struct EntryInSlot
     QString desc;
 };
 
-inline Settings MenuSettings(const QList<EntryInSlot> &folders = {}, const QList<EntryInSlot> &files = {})
+inline quillbox::settings::Settings MenuSettings(const QList<EntryInSlot> &folders = {}, const QList<EntryInSlot> &files = {})
 {
-    Settings settings;
+    quillbox::settings::Settings settings;
     for (const EntryInSlot &e : folders)
         settings.FolderEntries[e.slot] = {e.path, e.desc};
     for (const EntryInSlot &e : files)
@@ -58,7 +58,7 @@ inline QStringList ObjectNames(const QMenu *menu)
 
 // How many items the component numbers: KeyOfIndex names each of them, and
 // none past the last.
-inline int NumberedItems(const PopupMenu &ctlPopupMenu)
+inline int NumberedItems(const quillbox::menu::PopupMenu &ctlPopupMenu)
 {
     int count = 0;
     while (!ctlPopupMenu.KeyOfIndex(count).isEmpty())
@@ -89,7 +89,7 @@ inline int ShownBackground(QMenu *menu, QAction *item)
 {
     const MenuLook look = LookOf(menu, item);
     for (int number = 1; number <= 3; ++number) {
-        const QImage picture = BackgroundPicture(number).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = quillbox::resources::BackgroundPicture(number).toImage().convertToFormat(QImage::Format_RGB32);
         bool all = true;
         for (int y = look.item.top() + 1; all && y < look.item.bottom(); ++y) {
             for (int x = look.item.right() - 12; all && x < look.item.right() - 2; ++x)

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace quillbox::platform;
+using namespace quillbox::ui;
+using namespace quillbox::menu;
+
 using Lines = QList<QPair<QString, int>>;
 
 class TestLaunchMenuItem : public QObject

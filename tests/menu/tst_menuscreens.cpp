@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace quillbox::settings;
+using namespace quillbox::menu;
+
 // The menu with a hundred long entries per list, opened at the pointer
 // wherever a tray may put it, on a desktop of three screens of different
 // sizes: the left one 1024x768, an 800x600 one to its right, and a 1024x768

@@ -19,6 +19,12 @@
 
 #include <functional>
 
+using namespace quillbox::platform;
+using namespace quillbox::resources;
+using namespace quillbox::ui;
+using namespace quillbox::settings;
+using namespace quillbox::menu;
+
 namespace {
 
 const QStringList FixedTexts = {
@@ -517,7 +523,7 @@ void TestPopupMenu::choosingAnEntryLaunchesItBeforeShowReturns()
                       {2, QStringLiteral("/srv/My Files"), QStringLiteral("Mine")}},
                      {{7, QStringLiteral("/home/u/notes v2.txt"), QStringLiteral("Notes")}});
     whenOpen(this, [&] { pressInOpenPopup(keys); });
-    menu.ShowPopupMenu(settings);
+    ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), settings);
 
     QCOMPARE(runner.lines, (QList<QPair<QString, int>>{{line, Runner::Maximized}}));
     QVERIFY(!QApplication::activePopupWidget());
@@ -529,7 +535,7 @@ void TestPopupMenu::choosingAHeadWithoutEntriesRunsNothing()
     TrayMenu menu;
     QSignalSpy clicks(&menu.ctlPopupMenu(), &PopupMenu::ItemClick);
     whenOpen(this, [&] { pressInOpenPopup({Qt::Key_Down, Qt::Key_Return}); });
-    menu.ShowPopupMenu(MenuSettings());
+    ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), MenuSettings());
 
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(menu.ctlPopupMenu().KeyOfIndex(clicks.first().first().toInt()), QStringLiteral("mnuMainFolder"));
@@ -547,7 +553,7 @@ void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
         QMenu *popup = menu.form().mnuMainMenu;
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu.form().mnuScreenSaver).center());
     });
-    menu.ShowPopupMenu(MenuSettings());
+    ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), MenuSettings());
 
     QVERIFY(runner.lines.isEmpty());
     QCOMPARE(presenter.shown, (QList<ShownMessage>{{QStringLiteral("No screen saver installed !"), Exclamation}}));

@@ -14,6 +14,10 @@
 #include <memory>
 #include <optional>
 
+using namespace quillbox::resources;
+using namespace quillbox::settings;
+using namespace quillbox::menu;
+
 namespace {
 
 const QPoint MenuAt(24, 24);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace quillbox::platform;
+
 namespace {
 
 // Stands in for the program: notes the path it was started by.

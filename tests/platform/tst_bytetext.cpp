@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace quillbox::platform;
+
 namespace {
 
 // The text a byte that is not UTF-8 decodes to.

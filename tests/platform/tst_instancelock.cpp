@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quillbox::platform;
+
 namespace {
 
 // The lock file this process holds: the one of its open files in the lock's folder.

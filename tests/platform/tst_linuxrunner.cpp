@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace quillbox::platform;
+using namespace quillbox::menu;
+
 // The desktop's own runner, watched through stand-ins for xdg-open, the
 // screen saver and a user's program placed first on PATH. Each records its
 // arguments to a file of its own.

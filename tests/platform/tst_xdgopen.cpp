@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace quillbox::platform;
+
 // The desktop's real opener, Debian's xdg-open, in a sandbox of its own: a
 // home, configuration and data folders that know one application, a
 // recorder of how it was called, as the handler of plain text and folders.

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace quillbox::resources;
+
 // The pictures as the program embeds them: a regenerated file in the wrong
 // size, depth or format, or a background too dark for menu text, fails here.
 class ResourcesTest : public QObject

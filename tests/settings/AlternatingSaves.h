@@ -4,11 +4,11 @@
 
 // Two sets of settings that differ in every value an OK writes, for a
 // writer that saves them by turns (which is 0 or 1).
-inline Settings AlternatingSettings(int which)
+inline quillbox::settings::Settings AlternatingSettings(int which)
 {
-    Settings settings;
+    quillbox::settings::Settings settings;
     const QString mark = QString::number(which);
-    for (int i = 0; i < EntrySlots; ++i) {
+    for (int i = 0; i < quillbox::settings::EntrySlots; ++i) {
         settings.FolderEntries[i] = {QStringLiteral("/folder/%1/").arg(i) + mark, QStringLiteral("Folder %1 ").arg(i) + mark};
         settings.FileEntries[i] = {QStringLiteral("/file/%1/").arg(i) + mark, QStringLiteral("File %1 ").arg(i) + mark};
     }
@@ -16,9 +16,9 @@ inline Settings AlternatingSettings(int which)
 }
 
 // The options saved with them; never a checked save box, which would ask.
-inline OptionChoices AlternatingChoices(int which)
+inline quillbox::settings::OptionChoices AlternatingChoices(int which)
 {
-    OptionChoices choices;
+    quillbox::settings::OptionChoices choices;
     choices.checkStates.fill(which == 0 ? 0 : 2);
     choices.selectedBackground = which + 1;
     return choices;

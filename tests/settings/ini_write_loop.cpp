@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+using namespace quillbox::settings;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <functional>
 
+using namespace quillbox::settings;
+
 // A writer killed at any instant leaves Quillbox.ini whole: the old or the
 // new content, never a mixture or a truncation; and what it leaves beside
 // the file is gone after the next start's clean-up.

@@ -13,6 +13,9 @@
 #include <unistd.h>
 #include <utime.h>
 
+using namespace quillbox::platform;
+using namespace quillbox::settings;
+
 namespace {
 
 struct Stamp

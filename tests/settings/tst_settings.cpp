@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+using namespace quillbox::settings;
+
 namespace {
 
 const QString WindowsDir = QStringLiteral("/");
