@@ -1,7 +1,7 @@
 #include "about/About.h"
 
-#include "ui/AppTitle.h"
 #include "platform/Runner.h"
+#include "ui/AppTitle.h"
 
 namespace quillbox::about {
 
@@ -15,9 +15,6 @@ void SendMail()
     CurrentRunner().openUrl(QStringLiteral("mailto:") + MakerEmail + QStringLiteral("?subject=") + AppTitle);
 }
 
-void OpenHomepage()
-{
-    CurrentRunner().openUrl(HomepageUrl);
-}
+void OpenHomepage() { CurrentRunner().openUrl(HomepageUrl); }
 
 } // namespace quillbox::about

@@ -1,10 +1,10 @@
 #include "about/AboutBox.h"
 
 #include "about/About.h"
+#include "resources/Resources.h"
 #include "ui/AppTitle.h"
 #include "ui/LinkLabel.h"
 #include "ui/Twips.h"
-#include "resources/Resources.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 #include "app/Quillbox.h"
 
 #include "about/AboutBox.h"
-#include "ui/Messages.h"
-#include "ui/TrimSpaces.h"
 #include "config/ConfigWindow.h"
 #include "menu/ShowPopupMenu.h"
 #include "platform/Directories.h"
 #include "settings/IniFile.h"
+#include "ui/Messages.h"
+#include "ui/TrimSpaces.h"
 
 #include <QApplication>
 
@@ -133,15 +133,9 @@ void Quillbox::ShowPopupMenu()
     menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings);
 }
 
-void Quillbox::ShowConfiguration()
-{
-    frmMain().ShowConfiguration();
-}
+void Quillbox::ShowConfiguration() { frmMain().ShowConfiguration(); }
 
-void Quillbox::ShowAbout()
-{
-    frmAbout().ShowAbout();
-}
+void Quillbox::ShowAbout() { frmAbout().ShowAbout(); }
 
 bool Quillbox::exitConfirmationChecked() const
 {

@@ -57,7 +57,7 @@ private:
     QString m_windowsDirectory;
     QString m_tempDirectory;
     std::unique_ptr<config::ConfigWindow> m_frmMain; // null until first used
-    std::unique_ptr<about::AboutBox> m_frmAbout;    // null until first used
+    std::unique_ptr<about::AboutBox> m_frmAbout; // null until first used
     menu::TrayMenu m_menu;
     TrayIcon m_trayIcon;
     TrayCallback m_trayCallback;

@@ -1,8 +1,8 @@
 #include "app/TrayIcon.h"
 
-#include "ui/AppTitle.h"
 #include "app/TrayMessages.h"
 #include "resources/Resources.h"
+#include "ui/AppTitle.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -52,10 +52,11 @@ void TrayIcon::add()
     // While a window opened from the menu is open, Qt drops the clicks on
     // the XEmbed icon before any event filter; they must still arrive, to
     // bring that window back if it was minimized.
-    m_blockedClicks = std::make_unique<BlockedClicks>([this](QWidget *window, QEvent::Type type, Qt::MouseButton button) {
-        if (isXEmbedIcon(window))
-            post(TrayMessageForMouseEvent(type, button));
-    });
+    m_blockedClicks =
+        std::make_unique<BlockedClicks>([this](QWidget *window, QEvent::Type type, Qt::MouseButton button) {
+            if (isXEmbedIcon(window))
+                post(TrayMessageForMouseEvent(type, button));
+        });
     m_icon.show();
 }
 

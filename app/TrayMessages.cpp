@@ -59,8 +59,7 @@ bool TrayMessageOpensMenu(int message)
 TrayCallback::TrayCallback(std::function<void()> showPopupMenu, std::function<void()> bringWindowsBack)
     : m_showPopupMenu(std::move(showPopupMenu))
     , m_bringWindowsBack(std::move(bringWindowsBack))
-{
-}
+{}
 
 void TrayCallback::handle(int message)
 {

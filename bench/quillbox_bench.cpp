@@ -35,10 +35,7 @@ struct Row
     std::function<void()> work;
 };
 
-void removeIni()
-{
-    QFile::remove(IniFilePath());
-}
+void removeIni() { QFile::remove(IniFilePath()); }
 
 void startUp()
 {
@@ -85,7 +82,8 @@ Settings changedSettings(const QString &descSuffix)
 {
     Settings settings;
     for (int i = 0; i < EntrySlots; ++i) {
-        settings.FolderEntries[i] = {QStringLiteral("/folder/%1").arg(i), QStringLiteral("Folder %1").arg(i) + descSuffix};
+        settings.FolderEntries[i] = {QStringLiteral("/folder/%1").arg(i),
+                                     QStringLiteral("Folder %1").arg(i) + descSuffix};
         settings.FileEntries[i] = {QStringLiteral("/file/%1").arg(i), QStringLiteral("File %1").arg(i) + descSuffix};
     }
     return settings;
@@ -106,8 +104,7 @@ Settings defaultSettings()
 Settings fullSettings()
 {
     Settings settings;
-    settings.IconEffect = settings.BoldEffect = settings.ButtonEffect = settings.BackgroundEffect =
-        QStringLiteral("1");
+    settings.IconEffect = settings.BoldEffect = settings.ButtonEffect = settings.BackgroundEffect = QStringLiteral("1");
     settings.BackgroundNumber = QStringLiteral("1");
     for (int i = 0; i < EntrySlots; ++i) {
         const QString number = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -204,19 +201,18 @@ int main(int argc, char *argv[])
          [&loaded] { pressOk(loaded); }},
         {"OK, 2 x 100 entries, all changed: save + load", 10, [&] { pressOk(changedA); }, [&] { pressOk(changedB); }},
         {"ReadIni of the last key", 2000, [] {}, [] { ReadFiles(QStringLiteral("File99Desc")); }},
-        {"WriteIni, value unchanged", 2000, [] {}, [] { WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1")); }},
+        {"WriteIni, value unchanged", 2000, [] {},
+         [] { WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1")); }},
         {"WriteIni, value changed (atomic replace)", 200, [] {},
          [&counter] { WriteMisc(QStringLiteral("IconEffect"), QString::number(++counter % 2)); }},
         {"menu build, default entries", 2000, [] {}, [&] { BuildPopupMenu(ctlPopupMenu, form, defaults); }},
         {"menu build, 2 x 100 entries, all effects", 500, [] {}, [&] { BuildPopupMenu(ctlPopupMenu, form, full); }},
-        {"menu build + open + close, default entries", 200, [] {},
-         [&] { openAndClose(ctlPopupMenu, form, defaults); }},
+        {"menu build + open + close, default entries", 200, [] {}, [&] { openAndClose(ctlPopupMenu, form, defaults); }},
         {"menu build + open + close, 200 entries, effects", 200, [] {},
          [&] { openAndClose(ctlPopupMenu, form, full); }},
     });
 
-    std::printf("\n%-32s %10s %12s %14s\n", "resident memory over openings", "KiB at 10", "KiB at 1000",
-                "KiB/opening");
+    std::printf("\n%-32s %10s %12s %14s\n", "resident memory over openings", "KiB at 10", "KiB at 1000", "KiB/opening");
     printGrowth("default entries", defaults);
     printGrowth("200 entries, all effects", full);
     return 0;

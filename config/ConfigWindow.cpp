@@ -1,17 +1,17 @@
 #include "config/ConfigWindow.h"
 
-#include "ui/Messages.h"
 #include "config/DefineDialog.h"
 #include "config/EntryEditor.h"
 #include "config/Frame.h"
 #include "config/OptionCheckBox.h"
 #include "config/TabPage.h"
-#include "ui/Twips.h"
 #include "platform/Autostart.h"
 #include "platform/ByteText.h"
 #include "resources/Resources.h"
 #include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
+#include "ui/Messages.h"
+#include "ui/Twips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -74,12 +74,9 @@ struct OptionBoxPlace
     int left, top, width, height;
 };
 constexpr OptionBoxPlace optionBoxPlaces[] = {
-    {"chkDelete", true, 150, 300, 1845, 240},
-    {"chkSave", true, 2100, 300, 1710, 240},
-    {"chkExit", true, 3930, 300, 1455, 240},
-    {"chkIcon", false, 150, 300, 1140, 240},
-    {"chkBold", false, 1725, 300, 1440, 240},
-    {"chkButton", false, 3600, 300, 1710, 240},
+    {"chkDelete", true, 150, 300, 1845, 240},    {"chkSave", true, 2100, 300, 1710, 240},
+    {"chkExit", true, 3930, 300, 1455, 240},     {"chkIcon", false, 150, 300, 1140, 240},
+    {"chkBold", false, 1725, 300, 1440, 240},    {"chkButton", false, 3600, 300, 1710, 240},
     {"chkBackgrnd", false, 150, 675, 1845, 240},
 };
 
@@ -159,8 +156,8 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &ConfigWindow::btnCancel_Click);
 
     m_frmDefine = new DefineDialog(this);
-    m_editor = std::make_unique<EntryEditor>(m_settings, m_lists, *optionBox(&Settings::DeleteConfirmation),
-                                             *m_frmDefine);
+    m_editor =
+        std::make_unique<EntryEditor>(m_settings, m_lists, *optionBox(&Settings::DeleteConfirmation), *m_frmDefine);
     connect(m_frmDefine, &DefineDialog::entryDefined, this,
             [this](const QString &path, const QString &desc) { m_editor->StoreEntry(path, desc); });
 
@@ -237,8 +234,8 @@ TabPage *ConfigWindow::newMiscPage()
     auto *frmSession = new Frame(QStringLiteral("Session"), page);
     frmSession->setObjectName(QStringLiteral("frmSession"));
     page->place(frmSession, 150, 2325, 5415, 615);
-    m_chkAutostart = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), frmSession),
-                                  "chkAutostart", 150, 300, 2500, 240);
+    m_chkAutostart = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), frmSession), "chkAutostart",
+                                  150, 300, 2500, 240);
     return page;
 }
 
@@ -262,8 +259,7 @@ void ConfigWindow::chainTabOrder(QWidget *btnOk, QWidget *btnCancel)
 
 bool ConfigWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         for (int number = 1; number <= 3; ++number) {
             if (watched == m_picBackgrd[number - 1]) {
                 QAbstractButton *option = m_optBackgrd->button(number);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/FixedDialog.h"
 #include "settings/SaveSettings.h"
+#include "ui/FixedDialog.h"
 
 #include <array>
 #include <map>

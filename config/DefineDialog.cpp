@@ -1,13 +1,13 @@
 #include "config/DefineDialog.h"
 
-#include "ui/Messages.h"
-#include "ui/TrimSpaces.h"
 #include "config/PathChooser.h"
-#include "ui/Twips.h"
 #include "config/TypingLimit.h"
 #include "platform/ByteText.h"
 #include "platform/ProfileFile.h"
 #include "settings/EntryKinds.h"
+#include "ui/Messages.h"
+#include "ui/TrimSpaces.h"
+#include "ui/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>

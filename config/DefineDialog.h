@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/FixedDialog.h"
 #include "settings/Settings.h"
+#include "ui/FixedDialog.h"
 
 class QLineEdit;
 

@@ -1,9 +1,9 @@
 #include "config/EntryEditor.h"
 
-#include "ui/Messages.h"
 #include "config/DefineDialog.h"
 #include "platform/ByteText.h"
 #include "settings/EntryKinds.h"
+#include "ui/Messages.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -41,13 +41,9 @@ EntryEditor::EntryEditor(Settings &settings, const std::map<EntryKind, QListWidg
     , m_lists(lists)
     , m_chkDelete(chkDelete)
     , m_frmDefine(frmDefine)
-{
-}
+{}
 
-QListWidget &EntryEditor::listBox()
-{
-    return *m_lists.at(DefineKind);
-}
+QListWidget &EntryEditor::listBox() { return *m_lists.at(DefineKind); }
 
 void EntryEditor::selectNothing()
 {

@@ -19,8 +19,8 @@ class EntryEditor
 public:
     // lists: the list box of each kind. chkDelete: the box whose current
     // state decides whether a delete asks.
-    EntryEditor(settings::Settings &settings, const std::map<settings::EntryKind, QListWidget *> &lists, const QCheckBox &chkDelete,
-                DefineDialog &frmDefine);
+    EntryEditor(settings::Settings &settings, const std::map<settings::EntryKind, QListWidget *> &lists,
+                const QCheckBox &chkDelete, DefineDialog &frmDefine);
 
     // Opens the definition dialog empty for a new entry, unless the list is
     // full.

@@ -38,9 +38,6 @@ PathChooser &CurrentPathChooser()
     return installed ? *installed : fileDialogs;
 }
 
-void SetPathChooser(PathChooser *chooser)
-{
-    installedChooser() = chooser;
-}
+void SetPathChooser(PathChooser *chooser) { installedChooser() = chooser; }
 
 } // namespace quillbox::config

@@ -33,7 +33,6 @@ FormMenu::FormMenu()
     , mnuHide(addItem(mnuMainMenu, "mnuHide", QStringLiteral("&Hide")))
     , mnuSeparator3(addItem(mnuMainMenu, "mnuSeparator3", QStringLiteral("-")))
     , mnuExit(addItem(mnuMainMenu, "mnuExit", QStringLiteral("E&xit...")))
-{
-}
+{}
 
 } // namespace quillbox::menu

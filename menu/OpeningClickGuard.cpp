@@ -21,10 +21,7 @@ bool OpeningClickGuard::ignorePress(const QPoint &pointer)
     return m_ignoringClick;
 }
 
-bool OpeningClickGuard::ignoreRelease()
-{
-    return std::exchange(m_ignoringClick, false);
-}
+bool OpeningClickGuard::ignoreRelease() { return std::exchange(m_ignoringClick, false); }
 
 bool OpeningClickGuard::withinDoubleClick(const QPoint &pointer) const
 {

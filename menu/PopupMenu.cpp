@@ -50,8 +50,7 @@ PopupMenu::PopupMenu(QObject *parent)
     , m_regularFont(fontOfWeight(false))
     , m_boldFont(fontOfWeight(true))
     , m_style(std::make_unique<PopupMenuStyle>())
-{
-}
+{}
 
 PopupMenu::~PopupMenu()
 {
@@ -262,8 +261,8 @@ void PopupMenu::ItemBold(const QString &key, bool bold)
     applyBold(*item);
 }
 
-int PopupMenu::AddChild(const QString &caption, const QString &key, const QString &tag, int /*value*/,
-                        int parentIndex, int iconIndex)
+int PopupMenu::AddChild(const QString &caption, const QString &key, const QString &tag, int /*value*/, int parentIndex,
+                        int iconIndex)
 {
     if (parentIndex < 0 || parentIndex >= ItemCount() || !m_items[parentIndex].action || m_keys.contains(key))
         return -1;
@@ -320,10 +319,7 @@ void PopupMenu::BackgroundPicture(const QPixmap &picture)
     repaintMenus();
 }
 
-void PopupMenu::ClearBackground()
-{
-    BackgroundPicture(QPixmap());
-}
+void PopupMenu::ClearBackground() { BackgroundPicture(QPixmap()); }
 
 void PopupMenu::SelectionStyle(int style)
 {

@@ -92,7 +92,7 @@ private:
         bool bold = false;
         QPointer<QAction> action;
         QPointer<QAction> parent; // null for a form's top menu
-        bool added = false;       // by AddChild, not by the form
+        bool added = false; // by AddChild, not by the form
         std::unique_ptr<QMenu> ownSubmenu; // made to hold added children
     };
 

@@ -33,10 +33,7 @@ constexpr int ButtonFaceAlpha = 170;
 constexpr int MenuFrameWidth = 1;
 constexpr int MenuMargin = 3;
 
-bool showsIcons(const QStyleOptionMenuItem &item)
-{
-    return item.maxIconWidth > 0;
-}
+bool showsIcons(const QStyleOptionMenuItem &item) { return item.maxIconWidth > 0; }
 
 int captionLeft(const QStyleOptionMenuItem &item)
 {
@@ -44,21 +41,14 @@ int captionLeft(const QStyleOptionMenuItem &item)
 }
 
 // "Caption\tShortcut" as QMenu hands it over.
-QString captionOf(const QStyleOptionMenuItem &item)
-{
-    return item.text.section(QLatin1Char('\t'), 0, 0);
-}
+QString captionOf(const QStyleOptionMenuItem &item) { return item.text.section(QLatin1Char('\t'), 0, 0); }
 
-QString shortcutOf(const QStyleOptionMenuItem &item)
-{
-    return item.text.section(QLatin1Char('\t'), 1);
-}
+QString shortcutOf(const QStyleOptionMenuItem &item) { return item.text.section(QLatin1Char('\t'), 1); }
 
 int captionWidth(const QStyleOptionMenuItem &item)
 {
     const QFontMetrics metrics(item.font);
-    const int width =
-        metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, captionOf(item)).width();
+    const int width = metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, captionOf(item)).width();
     return std::clamp(width, MinCaptionWidth, MaxCaptionWidth);
 }
 

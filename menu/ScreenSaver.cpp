@@ -1,8 +1,8 @@
 #include "menu/ScreenSaver.h"
 
-#include "ui/Messages.h"
 #include "platform/Runner.h"
 #include "platform/ScreenSaverProgram.h"
+#include "ui/Messages.h"
 
 namespace quillbox::menu {
 
@@ -12,10 +12,7 @@ using platform::ScreenSaverProgram;
 using ui::Exclamation;
 using ui::ShowMessage;
 
-QString GetScreenSaver()
-{
-    return ScreenSaverProgram();
-}
+QString GetScreenSaver() { return ScreenSaverProgram(); }
 
 void StartScreenSaver()
 {

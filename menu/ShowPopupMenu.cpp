@@ -25,7 +25,16 @@ namespace {
 
 // Icons of the menu, in the order of ilsIcons; each kind's row names the
 // icon of its entries.
-enum MenuIconIndex { HeadIcon, FolderIcon, FileIcon, ScreenSaverIcon, ConfigurationIcon, AboutIcon, HideIcon, ExitIcon };
+enum MenuIconIndex {
+    HeadIcon,
+    FolderIcon,
+    FileIcon,
+    ScreenSaverIcon,
+    ConfigurationIcon,
+    AboutIcon,
+    HideIcon,
+    ExitIcon
+};
 
 QList<QIcon> ilsIcons()
 {

@@ -33,17 +33,15 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-QByteArray nameOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
+QByteArray nameOf(const QByteArray &path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 // The file a chain of symbolic links ends at, whether it exists or not: a
 // dangling link is written through, as opening it for writing would.
 QByteArray followLinks(QByteArray path)
 {
     for (int depth = 0; depth < MaxLinks; ++depth) {
-        struct stat status {};
+        struct stat status
+        {};
         if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
             return path;
         QByteArray target(status.st_size > 0 ? status.st_size + 1 : 4096, '\0');
@@ -156,7 +154,8 @@ namespace AtomicFile {
 int replaceContents(const QString &path, const QByteArray &contents)
 {
     const QByteArray target = followLinks(ByteText::encode(path));
-    struct stat original {};
+    struct stat original
+    {};
     const bool existed = ::stat(target.constData(), &original) == 0;
     if (!existed && errno != ENOENT)
         return errno;
@@ -203,7 +202,8 @@ void removeLeftovers(const QString &path)
         // Only files this user's writer made; never a link, a folder, or
         // someone else's file that happens to match the pattern.
         const QByteArray leftover = folder + '/' + entry->d_name;
-        struct stat status {};
+        struct stat status
+        {};
         if (::lstat(leftover.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
             ::unlink(leftover.constData());
     }

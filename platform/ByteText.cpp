@@ -20,11 +20,17 @@ int wellFormedLength(QByteArrayView bytes, qsizetype i, char32_t &codePoint)
     int length = 0;
     char32_t minimum = 0;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2; codePoint = lead & 0x1F; minimum = 0x80;
+        length = 2;
+        codePoint = lead & 0x1F;
+        minimum = 0x80;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3; codePoint = lead & 0x0F; minimum = 0x800;
+        length = 3;
+        codePoint = lead & 0x0F;
+        minimum = 0x800;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4; codePoint = lead & 0x07; minimum = 0x10000;
+        length = 4;
+        codePoint = lead & 0x07;
+        minimum = 0x10000;
     } else {
         return 0;
     }
@@ -45,16 +51,12 @@ bool isEscape(char16_t unit) { return unit >= EscapeBase + 0x80 && unit <= Escap
 // Windows-1252 for 0x80..0x9F; the five bytes it leaves undefined show as
 // the replacement character. 0xA0..0xFF are Latin-1's own.
 constexpr std::array<char16_t, 32> Windows1252High = {
-    0x20AC, Replacement, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, Replacement, 0x017D, Replacement,
-    Replacement, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, Replacement, 0x017E, 0x0178,
+    0x20AC, Replacement, 0x201A,      0x0192, 0x201E,      0x2026,      0x2020, 0x2021,      0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152,      Replacement, 0x017D, Replacement, Replacement, 0x2018, 0x2019,      0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014,      0x02DC,      0x2122, 0x0161,      0x203A,      0x0153, Replacement, 0x017E, 0x0178,
 };
 
-char16_t windows1252(unsigned byte)
-{
-    return byte < 0xA0 ? Windows1252High[byte - 0x80] : static_cast<char16_t>(byte);
-}
+char16_t windows1252(unsigned byte) { return byte < 0xA0 ? Windows1252High[byte - 0x80] : static_cast<char16_t>(byte); }
 
 } // namespace
 
@@ -97,8 +99,8 @@ QByteArray encode(QStringView text)
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
-        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < text.size()
-                          && QChar::isLowSurrogate(text[i + 1].unicode());
+        const bool pair =
+            QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
         if (pair) {
             bytes += text.sliced(i, 2).toUtf8();
             ++i;

@@ -191,7 +191,8 @@ QByteArray onOneLine(const QString &text)
 // else is opened, so a FIFO or a device never blocks start-up or notices.
 int readRegularFile(const QByteArray &path, QByteArray &bytes)
 {
-    struct stat status {};
+    struct stat status
+    {};
     if (::stat(path.constData(), &status) != 0)
         return errno;
     if (S_ISDIR(status.st_mode))
@@ -337,8 +338,7 @@ struct Document::Lines
         if (previous.end == LineEnd::None)
             previous.end = lineEnd();
         // Only blank and removed lines follow, none of which the index holds.
-        section.lines.insert(section.lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
-                             Line{text, lineEnd()});
+        section.lines.insert(section.lines.begin() + static_cast<std::ptrdiff_t>(after + 1), Line{text, lineEnd()});
         section.added(foldedName(keyLine(text)->key), after + 1);
     }
 
@@ -400,8 +400,8 @@ void Document::parse()
             line.end = crLf ? LineEnd::CrLf : data[stop] == '\r' ? LineEnd::Cr : LineEnd::Lf;
         }
         // A byte-order mark before the first line is not part of it.
-        const QByteArrayView parsed = start == 0 && line.text.startsWith(Utf8Bom) ? line.text.sliced(Utf8Bom.size())
-                                                                                 : line.text;
+        const QByteArrayView parsed =
+            start == 0 && line.text.startsWith(Utf8Bom) ? line.text.sliced(Utf8Bom.size()) : line.text;
         if (const auto name = headerName(parsed)) {
             // Of sections of the same name only the first is ever searched.
             const QString folded = foldedName(*name);

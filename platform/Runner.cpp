@@ -20,9 +20,6 @@ Runner &CurrentRunner()
     return installed ? *installed : PlatformRunner();
 }
 
-void SetRunner(Runner *runner)
-{
-    installedRunner() = runner;
-}
+void SetRunner(Runner *runner) { installedRunner() = runner; }
 
 } // namespace quillbox::platform

@@ -82,9 +82,6 @@ private:
 
 } // namespace
 
-void CentreWhenFirstShown(QWidget *window)
-{
-    new FirstShowCentring(window);
-}
+void CentreWhenFirstShown(QWidget *window) { new FirstShowCentring(window); }
 
 } // namespace quillbox::platform

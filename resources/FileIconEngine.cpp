@@ -6,23 +6,13 @@ namespace quillbox::resources {
 
 FileIconEngine::FileIconEngine(QList<Picture> pictures)
     : m_pictures(std::move(pictures))
-{
-}
+{}
 
-QIconEngine *FileIconEngine::clone() const
-{
-    return new FileIconEngine(*this);
-}
+QIconEngine *FileIconEngine::clone() const { return new FileIconEngine(*this); }
 
-QString FileIconEngine::key() const
-{
-    return QStringLiteral("FileIconEngine");
-}
+QString FileIconEngine::key() const { return QStringLiteral("FileIconEngine"); }
 
-bool FileIconEngine::isNull()
-{
-    return m_pictures.isEmpty();
-}
+bool FileIconEngine::isNull() { return m_pictures.isEmpty(); }
 
 QList<QSize> FileIconEngine::availableSizes(QIcon::Mode, QIcon::State)
 {

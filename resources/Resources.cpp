@@ -63,8 +63,7 @@ Pictures &pictures()
     return *pictures;
 }
 
-template <typename T, typename Make>
-const T &made(std::optional<T> &slot, Make make)
+template <typename T, typename Make> const T &made(std::optional<T> &slot, Make make)
 {
     if (!slot)
         slot = make();
@@ -73,10 +72,7 @@ const T &made(std::optional<T> &slot, Make make)
 
 } // namespace
 
-QIcon ProgramIcon()
-{
-    return made(pictures().programIcon, newProgramIcon);
-}
+QIcon ProgramIcon() { return made(pictures().programIcon, newProgramIcon); }
 
 QIcon MenuIcon(int index)
 {
@@ -89,9 +85,8 @@ QPixmap BackgroundPicture(int number)
 {
     if (number < 1 || number > 3)
         return {};
-    return made(pictures().backgrounds[number - 1], [number] {
-        return QPixmap(picture(QStringLiteral("backgrounds/background-%1.bmp").arg(number)));
-    });
+    return made(pictures().backgrounds[number - 1],
+                [number] { return QPixmap(picture(QStringLiteral("backgrounds/background-%1.bmp").arg(number))); });
 }
 
 QPixmap Logo() { return QPixmap(picture(QStringLiteral("logo.jpg"))); }

@@ -43,23 +43,16 @@ ProfileFile::Document &scopeDocument()
 
 QString IniFilePath()
 {
-    const QString directory =
-        testDirectory().isEmpty() ? Directories::executableDirectory() : testDirectory();
+    const QString directory = testDirectory().isEmpty() ? Directories::executableDirectory() : testDirectory();
     // Without the executable's folder there is no file: never one elsewhere.
     if (directory.isEmpty())
         return QString();
     return directory + QStringLiteral("/Quillbox.ini");
 }
 
-void SetIniDirectoryForTesting(const QString &directory)
-{
-    testDirectory() = directory;
-}
+void SetIniDirectoryForTesting(const QString &directory) { testDirectory() = directory; }
 
-IniScope::IniScope()
-{
-    ++openScopes().depth;
-}
+IniScope::IniScope() { ++openScopes().depth; }
 
 IniScope::~IniScope()
 {
@@ -77,10 +70,7 @@ int CommitIni()
     return scopes.document ? scopes.document->save() : 0;
 }
 
-void RemoveIniLeftovers()
-{
-    AtomicFile::removeLeftovers(IniFilePath());
-}
+void RemoveIniLeftovers() { AtomicFile::removeLeftovers(IniFilePath()); }
 
 // Outside a scope, each call is a scope of its own.
 QString ReadIni(const QString &section, const QString &key)

@@ -5,10 +5,7 @@
 
 namespace quillbox::settings {
 
-bool IsValidOnOff(const QString &value)
-{
-    return value == QLatin1String("0") || value == QLatin1String("1");
-}
+bool IsValidOnOff(const QString &value) { return value == QLatin1String("0") || value == QLatin1String("1"); }
 
 bool IsValidBackgroundNumber(const QString &value)
 {

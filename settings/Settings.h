@@ -71,19 +71,18 @@ struct OptionInfo
 // options, each with its box, then BackgroundNumber.
 inline constexpr int OnOffOptionCount = 7;
 inline constexpr std::array<OptionInfo, OnOffOptionCount + 1> Options = {{
-    {QLatin1String("DeleteConfirmation"), &Settings::DeleteConfirmation, QLatin1String("1"), IsValidOnOff,
-     "chkDelete", "&Delete item from list"},
+    {QLatin1String("DeleteConfirmation"), &Settings::DeleteConfirmation, QLatin1String("1"), IsValidOnOff, "chkDelete",
+     "&Delete item from list"},
     {QLatin1String("SaveConfirmation"), &Settings::SaveConfirmation, QLatin1String("1"), IsValidOnOff, "chkSave",
      "&Save configuration"},
     {QLatin1String("ExitConfirmation"), &Settings::ExitConfirmation, QLatin1String("1"), IsValidOnOff, "chkExit",
      "&Exit application"},
     {QLatin1String("IconEffect"), &Settings::IconEffect, QLatin1String("1"), IsValidOnOff, "chkIcon", "Show icons"},
-    {QLatin1String("BoldEffect"), &Settings::BoldEffect, QLatin1String("0"), IsValidOnOff, "chkBold",
-     "Show bold font"},
+    {QLatin1String("BoldEffect"), &Settings::BoldEffect, QLatin1String("0"), IsValidOnOff, "chkBold", "Show bold font"},
     {QLatin1String("ButtonEffect"), &Settings::ButtonEffect, QLatin1String("0"), IsValidOnOff, "chkButton",
      "Button select style"},
-    {QLatin1String("BackgroundEffect"), &Settings::BackgroundEffect, QLatin1String("0"), IsValidOnOff,
-     "chkBackgrnd", "Background bitmap:"},
+    {QLatin1String("BackgroundEffect"), &Settings::BackgroundEffect, QLatin1String("0"), IsValidOnOff, "chkBackgrnd",
+     "Background bitmap:"},
     {QLatin1String("BackgroundNumber"), &Settings::BackgroundNumber, QLatin1String("1"), IsValidBackgroundNumber,
      nullptr, nullptr},
 }};

@@ -1,8 +1,8 @@
 #include "ui/FixedDialog.h"
 
-#include "ui/AppTitle.h"
 #include "platform/WindowPlacement.h"
 #include "resources/Resources.h"
+#include "ui/AppTitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>

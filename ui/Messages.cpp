@@ -34,9 +34,9 @@ public:
         static const QLatin1String kindNames[] = {QLatin1String("information"), QLatin1String("exclamation"),
                                                   QLatin1String("critical")};
         noteForTests(kindNames[kind - 1], text);
-        const QMessageBox::Icon icon = kind == Information   ? QMessageBox::Information
-                                       : kind == Exclamation ? QMessageBox::Warning
-                                                             : QMessageBox::Critical;
+        const QMessageBox::Icon icon = kind == Information ? QMessageBox::Information
+            : kind == Exclamation                          ? QMessageBox::Warning
+                                                           : QMessageBox::Critical;
         QMessageBox box(icon, AppTitle, text, QMessageBox::Ok);
         box.exec();
     }
@@ -74,10 +74,7 @@ bool isBlank(const QString &text)
 
 } // namespace
 
-void SetMessagePresenter(MessagePresenter *presenter)
-{
-    installedPresenter() = presenter;
-}
+void SetMessagePresenter(MessagePresenter *presenter) { installedPresenter() = presenter; }
 
 void ShowMessage(const QString &text, int kind)
 {

@@ -5,8 +5,7 @@
 namespace quillbox::platform {
 
 class BlockedClicks::Filter
-{
-};
+{};
 
 BlockedClicks::BlockedClicks(Handler) {}
 

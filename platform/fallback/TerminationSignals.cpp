@@ -5,8 +5,7 @@ namespace quillbox::platform {
 
 TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 TerminationSignals::~TerminationSignals() = default;
 

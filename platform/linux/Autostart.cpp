@@ -120,10 +120,7 @@ int removeEntry(const QString &path)
 
 } // namespace
 
-QString entryPath()
-{
-    return configHome() + QStringLiteral("/autostart/quillbox.desktop");
-}
+QString entryPath() { return configHome() + QStringLiteral("/autostart/quillbox.desktop"); }
 
 bool isEnabled()
 {

@@ -73,8 +73,7 @@ public:
     explicit Filter(Handler handler)
         : m_handler(std::move(handler))
         , m_xinputOpcode(xinputOpcode())
-    {
-    }
+    {}
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {

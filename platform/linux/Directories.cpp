@@ -34,10 +34,7 @@ QString currentFolder()
 
 } // namespace
 
-QString systemDirectory()
-{
-    return QStringLiteral("/");
-}
+QString systemDirectory() { return QStringLiteral("/"); }
 
 QString tempPath()
 {

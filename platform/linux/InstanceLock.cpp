@@ -1,7 +1,7 @@
 #include "platform/InstanceLock.h"
 
-#include "platform/Directories.h"
 #include "platform/ByteText.h"
+#include "platform/Directories.h"
 
 #include <QCryptographicHash>
 
@@ -53,8 +53,7 @@ int createPrivateFolder(const QByteArray &path)
 // a running copy: every copy opens the file as we do.
 bool isUnusableEntry(int error)
 {
-    return error == EACCES || error == EPERM || error == ELOOP || error == EISDIR || error == ENXIO
-        || error == ETXTBSY;
+    return error == EACCES || error == EPERM || error == ELOOP || error == EISDIR || error == ENXIO || error == ETXTBSY;
 }
 
 } // namespace
@@ -112,8 +111,7 @@ InstanceLock::State InstanceLock::acquire()
         }
         struct stat locked;
         struct stat named;
-        if (::fstat(file, &locked) == 0
-            && ::fstatat(m_folder, m_fileName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        if (::fstat(file, &locked) == 0 && ::fstatat(m_folder, m_fileName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
             && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
             m_file = file;
             return State::Held;

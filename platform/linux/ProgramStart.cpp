@@ -10,8 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -44,8 +44,7 @@ void collectEnd(pid_t pid)
     if (pidfd >= 0)
         ::close(pidfd);
     std::thread([pid] {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
     }).detach();
 }
 
@@ -94,8 +93,7 @@ bool StartProgram(const QString &program, const QStringList &arguments)
     sigfillset(&allSignals);
     posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
     posix_spawnattr_setsigdefault(&setup.attributes, &allSignals);
-    posix_spawnattr_setflags(&setup.attributes,
-                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_addclosefrom_np(&setup.files, STDERR_FILENO + 1);
 
     // posix_spawn, unlike execvp, never hands a file the system cannot run
@@ -110,7 +108,8 @@ bool StartProgram(const QString &program, const QStringList &arguments)
 bool IsProgramFile(const QString &path)
 {
     const QByteArray bytes = ByteText::encode(path);
-    struct stat status{};
+    struct stat status
+    {};
     return !bytes.isEmpty() && ::stat(bytes.constData(), &status) == 0 && S_ISREG(status.st_mode)
         && ::access(bytes.constData(), X_OK) == 0;
 }

@@ -12,19 +12,10 @@ const QString saverName = QStringLiteral("xdg-screensaver");
 
 } // namespace
 
-QString ScreenSaverProgram()
-{
-    return FindProgramOnPath(saverName);
-}
+QString ScreenSaverProgram() { return FindProgramOnPath(saverName); }
 
-bool IsScreenSaverProgram(const QString &path)
-{
-    return QFileInfo(path).fileName() == saverName;
-}
+bool IsScreenSaverProgram(const QString &path) { return QFileInfo(path).fileName() == saverName; }
 
-QString ScreenSaverArgument()
-{
-    return QStringLiteral("activate");
-}
+QString ScreenSaverArgument() { return QStringLiteral("activate"); }
 
 } // namespace quillbox::platform

@@ -65,8 +65,7 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::drain()
 {
     char bytes[64];
-    while (::read(wakeUpPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(wakeUpPipe[0], bytes, sizeof bytes) > 0) {}
     emit received();
 }
 

@@ -36,7 +36,8 @@ QImage paper()
         for (int x = 0; x < w; ++x) {
             const double shade = fibres[y * w + x] * 9;
             image.setPixel(x, y,
-                           qRgb(qBound(0, qRound(base.red() + shade), 255), qBound(0, qRound(base.green() + shade), 255),
+                           qRgb(qBound(0, qRound(base.red() + shade), 255),
+                                qBound(0, qRound(base.green() + shade), 255),
                                 qBound(0, qRound(base.blue() + shade * 1.2), 255)));
         }
     return image;
@@ -86,7 +87,10 @@ QImage feathers()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor vane(0xE2, 0xEA, 0xDA), rachis(0xDD, 0xE6, 0xD6);
-    struct Drift { qreal x, y, angle, scale; };
+    struct Drift
+    {
+        qreal x, y, angle, scale;
+    };
     const Drift drifts[] = {{14, 22, -30, 1.0}, {70, 12, 15, 0.8},  {100, 58, -55, 1.1},
                             {40, 70, 25, 0.9},  {8, 108, -10, 0.8}, {84, 104, 40, 1.0}};
     for (const Drift &d : drifts)
@@ -110,9 +114,13 @@ QImage feathers()
 QImage BackgroundImage(int number)
 {
     switch (number) {
-    case 1: return paper();
-    case 2: return pinstripes();
-    case 3: return feathers();
-    default: return {};
+    case 1:
+        return paper();
+    case 2:
+        return pinstripes();
+    case 3:
+        return feathers();
+    default:
+        return {};
     }
 }

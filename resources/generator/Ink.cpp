@@ -4,8 +4,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
-void FillOutlined(QPainter &painter, const QPainterPath &shape, const QColor &fill, const QColor &outline,
-                  qreal width)
+void FillOutlined(QPainter &painter, const QPainterPath &shape, const QColor &fill, const QColor &outline, qreal width)
 {
     painter.fillPath(shape, outline);
     QPainterPathStroker stroker;

@@ -41,8 +41,7 @@ inline const QColor SignalLine{0x9E, 0x2C, 0x26};
 
 // Fills shape and draws its outline just inside its edge, so a shape whose
 // edges lie on pixel boundaries stays crisp. width is in painter units.
-void FillOutlined(QPainter &painter, const QPainterPath &shape, const QColor &fill, const QColor &outline,
-                  qreal width);
+void FillOutlined(QPainter &painter, const QPainterPath &shape, const QColor &fill, const QColor &outline, qreal width);
 
 // A rectangle as a path, optionally with rounded corners.
 QPainterPath RectPath(qreal left, qreal top, qreal right, qreal bottom, qreal radius = 0);

@@ -14,7 +14,8 @@ inline QString ProgramIconFile(int size) { return QStringLiteral("icons/program-
 // scale 1 gives the 16-pixel file, 2 its 32-pixel twin for HiDPI menus.
 inline QString MenuIconFile(int index, int scale)
 {
-    return scale == 2 ? QStringLiteral("icons/menu-%1@2x.png").arg(index) : QStringLiteral("icons/menu-%1.png").arg(index);
+    return scale == 2 ? QStringLiteral("icons/menu-%1@2x.png").arg(index)
+                      : QStringLiteral("icons/menu-%1.png").arg(index);
 }
 
 inline QString BackgroundFile(int number) { return QStringLiteral("backgrounds/background-%1.bmp").arg(number); }

@@ -32,8 +32,7 @@ QDialog *aboutBox()
     return nullptr;
 }
 
-template <typename Control>
-Control *control(const char *name)
+template <typename Control> Control *control(const char *name)
 {
     return aboutBox()->findChild<Control *>(QLatin1String(name));
 }
@@ -134,15 +133,9 @@ private:
     std::unique_ptr<AboutBox> m_frmAbout;
 };
 
-void TestAboutBox::initTestCase()
-{
-    m_frmAbout = std::make_unique<AboutBox>();
-}
+void TestAboutBox::initTestCase() { m_frmAbout = std::make_unique<AboutBox>(); }
 
-void TestAboutBox::cleanupTestCase()
-{
-    m_frmAbout.reset();
-}
+void TestAboutBox::cleanupTestCase() { m_frmAbout.reset(); }
 
 void TestAboutBox::captionAndNameReadAppTitleOnEveryOpening()
 {

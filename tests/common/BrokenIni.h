@@ -84,7 +84,8 @@ public:
     // folder holds, so that "as it was" can be compared.
     QByteArray state() const
     {
-        struct stat status {};
+        struct stat status
+        {};
         if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0)
             return "absent";
         QByteArray state = QByteArray::number(status.st_mode, 8);
@@ -118,10 +119,8 @@ private:
         QFile filler(m_folder + QStringLiteral("/filler"));
         if (filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             const QByteArray block(4096, 'f');
-            while (filler.write(block) > 0) {
-            }
-            while (filler.write(block.left(1)) > 0) {
-            }
+            while (filler.write(block) > 0) {}
+            while (filler.write(block.left(1)) > 0) {}
         }
     }
 

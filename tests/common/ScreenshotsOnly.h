@@ -8,5 +8,5 @@
 #define QUILLBOX_SCREENSHOTS_ONLY()                                                                                    \
     do {                                                                                                               \
         if (!qEnvironmentVariableIsSet("QUILLBOX_TAKE_SCREENSHOTS"))                                                   \
-            QSKIP("taken by the test of the same name with _screenshots");                                            \
+            QSKIP("taken by the test of the same name with _screenshots");                                             \
     } while (false)

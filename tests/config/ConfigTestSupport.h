@@ -72,8 +72,7 @@ private:
     QTimer m_timer;
 };
 
-template <typename Control>
-Control *Find(QWidget *window, const char *objectName)
+template <typename Control> Control *Find(QWidget *window, const char *objectName)
 {
     auto *control = window->findChild<Control *>(QLatin1String(objectName));
     if (!control)

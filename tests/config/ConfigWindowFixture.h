@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/IniFixture.h"
 #include "ConfigTestSupport.h"
+#include "common/IniFixture.h"
 #include "common/ScriptedPresenter.h"
 
 #include "config/ConfigWindow.h"
@@ -51,8 +51,7 @@ public:
     IniFixture &ini() const { return *m_ini; }
     QDialog *frmDefine() const { return m_window->findChild<QDialog *>(QStringLiteral("frmDefine")); }
 
-    template <typename Control>
-    Control *control(const char *name) const
+    template <typename Control> Control *control(const char *name) const
     {
         return m_window->findChild<Control *>(QLatin1String(name));
     }
@@ -62,10 +61,7 @@ public:
         return control<QListWidget>(kind == quillbox::settings::EntryKind::Folder ? "lstFolders" : "lstFiles");
     }
     QLineEdit *txtName() const { return frmDefine()->findChild<QLineEdit *>(QStringLiteral("txtName")); }
-    QLineEdit *txtDescription() const
-    {
-        return frmDefine()->findChild<QLineEdit *>(QStringLiteral("txtDescription"));
-    }
+    QLineEdit *txtDescription() const { return frmDefine()->findChild<QLineEdit *>(QStringLiteral("txtDescription")); }
     QPushButton *defineButton(const char *name) const
     {
         return frmDefine()->findChild<QPushButton *>(QLatin1String(name));
@@ -74,8 +70,8 @@ public:
     // Clicks one of the six list buttons ("Add", "Edit", "Delete").
     void clickListButton(quillbox::settings::EntryKind kind, const char *operation) const
     {
-        const QString name =
-            QStringLiteral("btn") + (kind == quillbox::settings::EntryKind::Folder ? QStringLiteral("Folder") : QStringLiteral("File"))
+        const QString name = QStringLiteral("btn")
+            + (kind == quillbox::settings::EntryKind::Folder ? QStringLiteral("Folder") : QStringLiteral("File"))
             + QLatin1String(operation);
         m_window->findChild<QPushButton *>(name)->click();
     }
@@ -103,12 +99,13 @@ public:
     // free.
     bool listsMatchSlots() const
     {
-        for (const quillbox::settings::EntryKind kind : {quillbox::settings::EntryKind::Folder, quillbox::settings::EntryKind::File}) {
+        for (const quillbox::settings::EntryKind kind :
+             {quillbox::settings::EntryKind::Folder, quillbox::settings::EntryKind::File}) {
             const quillbox::settings::EntryList &entries = settings.entries(kind);
             const int count = list(kind)->count();
             for (int k = 0; k < quillbox::settings::EntrySlots; ++k) {
                 const bool ok = k < count ? entries[k].isUsed()
-                                                && quillbox::platform::ByteText::readable(entries[k].Desc) == list(kind)->item(k)->text()
+                        && quillbox::platform::ByteText::readable(entries[k].Desc) == list(kind)->item(k)->text()
                                           : !entries[k].isUsed();
                 if (!ok) {
                     qWarning("slot %d of list %d does not match its list box", k, int(kind));
@@ -142,7 +139,7 @@ inline QByteArray IniText(const QList<std::pair<const char *, const char *>> &mi
         for (int i = 0; i < descs.size(); ++i) {
             const QByteArray index = QByteArray::number(indexes.isEmpty() ? i : indexes[i]);
             lines += prefix + index + "Path=/path/" + descs[i].toUtf8() + '\n' + prefix + index
-                     + "Desc=" + descs[i].toUtf8() + '\n';
+                + "Desc=" + descs[i].toUtf8() + '\n';
         }
         return lines;
     };

@@ -22,10 +22,7 @@ const QByteArray NoQuestionIni = "[Misc]\nSaveConfirmation=0\n";
 
 const QString SaveQuestion = QStringLiteral("Do you want to save your changes ?");
 
-QByteArray ownEntry()
-{
-    return Autostart::entryFor(QCoreApplication::applicationFilePath());
-}
+QByteArray ownEntry() { return Autostart::entryFor(QCoreApplication::applicationFilePath()); }
 
 } // namespace
 
@@ -161,10 +158,10 @@ private slots:
         const QList<ShownMessage> question{{SaveQuestion, Question}};
         for (const bool entryBefore : {false, true}) {
             const char *state = entryBefore ? "checked" : "clear";
-            QTest::addRow("%s, Cancel", state) << entryBefore << NoQuestionIni << QStringLiteral("btnCancel")
-                                               << QList<ShownMessage>();
-            QTest::addRow("%s, OK answered No", state) << entryBefore << QByteArray("[Misc]\nSaveConfirmation=1\n")
-                                                       << QStringLiteral("btnOk") << question;
+            QTest::addRow("%s, Cancel", state)
+                << entryBefore << NoQuestionIni << QStringLiteral("btnCancel") << QList<ShownMessage>();
+            QTest::addRow("%s, OK answered No", state)
+                << entryBefore << QByteArray("[Misc]\nSaveConfirmation=1\n") << QStringLiteral("btnOk") << question;
         }
     }
 
@@ -227,10 +224,10 @@ private slots:
         m_fixture.window()->ShowConfiguration();
         QVERIFY(script.ran);
         QVERIFY(stayedOpen);
-        QCOMPARE(m_fixture.presenter.shown,
-                 (QList<ShownMessage>{{QStringLiteral("The configuration could not be saved: ") + reason
-                                           + QLatin1Char('.'),
-                                       Exclamation}}));
+        QCOMPARE(
+            m_fixture.presenter.shown,
+            (QList<ShownMessage>{
+                {QStringLiteral("The configuration could not be saved: ") + reason + QLatin1Char('.'), Exclamation}}));
         QCOMPARE(box()->isChecked(), wanted);
         QCOMPARE(QFileInfo::exists(Autostart::entryPath()), entryBefore);
     }

@@ -2,14 +2,14 @@
 // controls, captions, tabs, tab order, and the rule that only their own OK
 // and Cancel buttons close them.
 
-#include "common/IniFixture.h"
 #include "ConfigTestSupport.h"
-#include "common/ScriptedPresenter.h"
+#include "common/IniFixture.h"
 #include "common/ScreenshotsOnly.h"
+#include "common/ScriptedPresenter.h"
 
-#include "ui/AppTitle.h"
 #include "config/ConfigWindow.h"
 #include "resources/Resources.h"
+#include "ui/AppTitle.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -142,8 +142,8 @@ int clippedWidth(QWidget *control)
 
 QString screenshotDirectory()
 {
-    const QString directory = qEnvironmentVariable("QUILLBOX_TEST_BINARY_DIR", QDir::currentPath())
-                              + QStringLiteral("/screenshots");
+    const QString directory =
+        qEnvironmentVariable("QUILLBOX_TEST_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screenshots");
     QDir().mkpath(directory);
     return directory;
 }
@@ -155,8 +155,7 @@ QStringList tabChain(QWidget *first)
     QStringList names;
     QWidget *widget = first;
     do {
-        const bool inTabBar =
-            qobject_cast<QTabBar *>(widget) || qobject_cast<QTabBar *>(widget->parentWidget());
+        const bool inTabBar = qobject_cast<QTabBar *>(widget) || qobject_cast<QTabBar *>(widget->parentWidget());
         if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty() && !inTabBar)
             names.append(widget->objectName());
         widget = widget->nextInFocusChain();
@@ -225,8 +224,8 @@ private slots:
         const auto addRows = [](const char *window, const auto &placements) {
             for (const Placement &p : placements) {
                 QTest::addRow("%s %s", window, p.name)
-                    << QString::fromLatin1(window) << QString::fromLatin1(p.name)
-                    << QString::fromLatin1(p.className) << QString::fromLatin1(p.caption) << p.tab
+                    << QString::fromLatin1(window) << QString::fromLatin1(p.name) << QString::fromLatin1(p.className)
+                    << QString::fromLatin1(p.caption) << p.tab
                     << QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15);
             }
         };
@@ -366,18 +365,17 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("frmMain") << QStringLiteral("frmMain") << QStringLiteral("tabConfigure")
-                                 << QStringList{QStringLiteral("tabConfigure"), QStringLiteral("lstFolders"),
-                                                QStringLiteral("btnFolderAdd"), QStringLiteral("btnFolderEdit"),
+                                 << QStringList{QStringLiteral("tabConfigure"),    QStringLiteral("lstFolders"),
+                                                QStringLiteral("btnFolderAdd"),    QStringLiteral("btnFolderEdit"),
                                                 QStringLiteral("btnFolderDelete"), QStringLiteral("lstFiles"),
-                                                QStringLiteral("btnFileAdd"), QStringLiteral("btnFileEdit"),
-                                                QStringLiteral("btnFileDelete"), QStringLiteral("chkDelete"),
-                                                QStringLiteral("chkSave"), QStringLiteral("chkExit"),
-                                                QStringLiteral("chkIcon"), QStringLiteral("chkBold"),
-                                                QStringLiteral("chkButton"), QStringLiteral("chkBackgrnd"),
-                                                QStringLiteral("optBackgrd1"), QStringLiteral("optBackgrd2"),
-                                                QStringLiteral("optBackgrd3"), QStringLiteral("chkAutostart"),
-                                                QStringLiteral("btnOk"),
-                                                QStringLiteral("btnCancel")};
+                                                QStringLiteral("btnFileAdd"),      QStringLiteral("btnFileEdit"),
+                                                QStringLiteral("btnFileDelete"),   QStringLiteral("chkDelete"),
+                                                QStringLiteral("chkSave"),         QStringLiteral("chkExit"),
+                                                QStringLiteral("chkIcon"),         QStringLiteral("chkBold"),
+                                                QStringLiteral("chkButton"),       QStringLiteral("chkBackgrnd"),
+                                                QStringLiteral("optBackgrd1"),     QStringLiteral("optBackgrd2"),
+                                                QStringLiteral("optBackgrd3"),     QStringLiteral("chkAutostart"),
+                                                QStringLiteral("btnOk"),           QStringLiteral("btnCancel")};
         QTest::newRow("frmDefine") << QStringLiteral("frmDefine") << QStringLiteral("txtName")
                                    << QStringList{QStringLiteral("txtName"), QStringLiteral("btnBrowse"),
                                                   QStringLiteral("txtDescription"), QStringLiteral("btnOk"),
@@ -395,8 +393,10 @@ private slots:
         QStringList chain = tabChain(start);
         // Only the window's own controls: frmDefine's sit in frmMain's chain.
         chain.erase(std::remove_if(chain.begin(), chain.end(),
-                                   [w](const QString &name) { return !w->findChild<QWidget *>(name) ||
-                                                                     w->findChild<QWidget *>(name)->window() != w; }),
+                                   [w](const QString &name) {
+                                       return !w->findChild<QWidget *>(name)
+                                           || w->findChild<QWidget *>(name)->window() != w;
+                                   }),
                     chain.end());
         QCOMPARE(chain, order);
     }
@@ -416,9 +416,9 @@ private slots:
         });
         Find<QPushButton>(m_window.get(), "btnFolderAdd")->click();
         QVERIFY(script.ran);
-        QCOMPARE(visited, (QStringList{QStringLiteral("txtName"), QStringLiteral("btnBrowse"),
-                                       QStringLiteral("txtDescription"), QStringLiteral("btnOk"),
-                                       QStringLiteral("btnCancel"), QStringLiteral("txtName")}));
+        QCOMPARE(visited,
+                 (QStringList{QStringLiteral("txtName"), QStringLiteral("btnBrowse"), QStringLiteral("txtDescription"),
+                              QStringLiteral("btnOk"), QStringLiteral("btnCancel"), QStringLiteral("txtName")}));
     }
 
     // Esc, Enter and the close request (title bar, Alt+F4) leave the window
@@ -429,10 +429,10 @@ private slots:
         QTest::addColumn<QString>("keyTarget");
         QTest::addColumn<QString>("closer");
         for (const char *closer : {"btnOk", "btnCancel"}) {
-            QTest::addRow("frmMain %s", closer) << QStringLiteral("frmMain") << QStringLiteral("lstFolders")
-                                                << QString::fromLatin1(closer);
-            QTest::addRow("frmDefine %s", closer) << QStringLiteral("frmDefine") << QStringLiteral("txtDescription")
-                                                  << QString::fromLatin1(closer);
+            QTest::addRow("frmMain %s", closer)
+                << QStringLiteral("frmMain") << QStringLiteral("lstFolders") << QString::fromLatin1(closer);
+            QTest::addRow("frmDefine %s", closer)
+                << QStringLiteral("frmDefine") << QStringLiteral("txtDescription") << QString::fromLatin1(closer);
         }
     }
 
@@ -493,15 +493,15 @@ private slots:
             const char *focus;
             bool isButton;
         } rows[] = {
-            {"frmMain", 0, "btnFolderAdd", true},  {"frmMain", 0, "btnFolderEdit", true},
+            {"frmMain", 0, "btnFolderAdd", true},    {"frmMain", 0, "btnFolderEdit", true},
             {"frmMain", 0, "btnFolderDelete", true}, {"frmMain", 1, "btnFileAdd", true},
-            {"frmMain", 1, "btnFileEdit", true},   {"frmMain", 1, "btnFileDelete", true},
-            {"frmMain", 0, "btnOk", true},         {"frmMain", 2, "btnCancel", true},
-            {"frmMain", 0, "lstFolders", false},   {"frmMain", 1, "lstFiles", false},
-            {"frmMain", 0, "tabConfigure", false}, {"frmMain", 2, "chkSave", false},
-            {"frmMain", 2, "optBackgrd2", false},  {"frmDefine", 0, "btnBrowse", true},
-            {"frmDefine", 0, "btnOk", true},       {"frmDefine", 0, "btnCancel", true},
-            {"frmDefine", 0, "txtName", false},    {"frmDefine", 0, "txtDescription", false},
+            {"frmMain", 1, "btnFileEdit", true},     {"frmMain", 1, "btnFileDelete", true},
+            {"frmMain", 0, "btnOk", true},           {"frmMain", 2, "btnCancel", true},
+            {"frmMain", 0, "lstFolders", false},     {"frmMain", 1, "lstFiles", false},
+            {"frmMain", 0, "tabConfigure", false},   {"frmMain", 2, "chkSave", false},
+            {"frmMain", 2, "optBackgrd2", false},    {"frmDefine", 0, "btnBrowse", true},
+            {"frmDefine", 0, "btnOk", true},         {"frmDefine", 0, "btnCancel", true},
+            {"frmDefine", 0, "txtName", false},      {"frmDefine", 0, "txtDescription", false},
         };
         for (const auto &row : rows) {
             for (const char *key : {"Return", "keypad Enter"}) {
@@ -583,12 +583,12 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("definition dialog closed") << QStringLiteral("frmMain") << QStringLiteral("btnFolderAdd")
-                                                  << QStringLiteral("btnFolderAdd");
-        QTest::newRow("message over the window") << QStringLiteral("frmMain") << QStringLiteral("btnFolderDelete")
-                                                 << QStringLiteral("btnFolderDelete");
-        QTest::newRow("message over the dialog") << QStringLiteral("frmDefine") << QStringLiteral("btnOk")
-                                                 << QStringLiteral("txtName");
+        QTest::newRow("definition dialog closed")
+            << QStringLiteral("frmMain") << QStringLiteral("btnFolderAdd") << QStringLiteral("btnFolderAdd");
+        QTest::newRow("message over the window")
+            << QStringLiteral("frmMain") << QStringLiteral("btnFolderDelete") << QStringLiteral("btnFolderDelete");
+        QTest::newRow("message over the dialog")
+            << QStringLiteral("frmDefine") << QStringLiteral("btnOk") << QStringLiteral("txtName");
     }
 
     void focusComesBackWhenAWindowOverItCloses()

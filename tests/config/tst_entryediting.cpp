@@ -23,10 +23,7 @@ QString kindWord(EntryKind kind)
     return kind == EntryKind::Folder ? QStringLiteral("folder") : QStringLiteral("file");
 }
 
-ShownMessage exclamation(const QString &text)
-{
-    return {text, Exclamation};
-}
+ShownMessage exclamation(const QString &text) { return {text, Exclamation}; }
 
 } // namespace
 
@@ -91,8 +88,7 @@ private slots:
         QFETCH(QString, operation);
         QFETCH(int, count);
         // Only a file that cannot be repaired leaves a list empty.
-        m_fixture.start(kind == EntryKind::Folder ? IniText(Misc, names(count))
-                                                  : IniText(Misc, names(2), names(count)),
+        m_fixture.start(kind == EntryKind::Folder ? IniText(Misc, names(count)) : IniText(Misc, names(2), names(count)),
                         false);
         ModalScript script(m_fixture.frmDefine(), [] {});
         m_fixture.clickListButton(kind, operation.toLatin1().constData());
@@ -216,8 +212,9 @@ private slots:
         m_fixture.clickListButton(kind, "Edit");
         QVERIFY(script.ran && !script.leftOpen);
         QVERIFY(nameSelected);
-        QCOMPARE(m_fixture.items(kind), (QStringList{QStringLiteral("E0"), QStringLiteral("E1"),
-                                                     QStringLiteral("Changed"), QStringLiteral("E3")}));
+        QCOMPARE(
+            m_fixture.items(kind),
+            (QStringList{QStringLiteral("E0"), QStringLiteral("E1"), QStringLiteral("Changed"), QStringLiteral("E3")}));
         QCOMPARE(m_fixture.settings.entries(kind)[2], (Entry{QStringLiteral("/changed"), QStringLiteral("Changed")}));
         QCOMPARE(m_fixture.list(kind)->selectedItems().size(), 0);
         QCOMPARE(m_fixture.list(kind)->currentRow(), -1);
@@ -297,9 +294,9 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<Entry>("stored");
         const Entry none;
-        QTest::newRow("folder name of spaces") << EntryKind::Folder << QStringLiteral("   ") << QStringLiteral("D")
-                                               << QStringLiteral("No folder entered !") << QStringLiteral("txtName")
-                                               << none;
+        QTest::newRow("folder name of spaces")
+            << EntryKind::Folder << QStringLiteral("   ") << QStringLiteral("D")
+            << QStringLiteral("No folder entered !") << QStringLiteral("txtName") << none;
         QTest::newRow("file name empty") << EntryKind::File << QString() << QStringLiteral("D")
                                          << QStringLiteral("No file entered !") << QStringLiteral("txtName") << none;
         QTest::newRow("both empty") << EntryKind::Folder << QString() << QString()
@@ -319,21 +316,20 @@ private slots:
         const QString tooLong = QStringLiteral("Path too long ! At most 254 bytes are allowed.");
         const QString ascii254 = QLatin1Char('/') + QString(253, QLatin1Char('a'));
         const QString twoByte254 = QString(127, QChar(0xe9));
-        QTest::newRow("254 bytes") << EntryKind::Folder << ascii254 << QStringLiteral("Long") << QString()
-                                   << QString() << Entry{ascii254, QStringLiteral("Long")};
+        QTest::newRow("254 bytes") << EntryKind::Folder << ascii254 << QStringLiteral("Long") << QString() << QString()
+                                   << Entry{ascii254, QStringLiteral("Long")};
         QTest::newRow("254 bytes and spaces")
             << EntryKind::File << QStringLiteral("  ") + ascii254 + QStringLiteral(" ") << QStringLiteral("Long")
             << QString() << QString() << Entry{ascii254, QStringLiteral("Long")};
-        QTest::newRow("127 two-byte characters") << EntryKind::File << twoByte254 << QStringLiteral("Long")
-                                                 << QString() << QString()
-                                                 << Entry{twoByte254, QStringLiteral("Long")};
+        QTest::newRow("127 two-byte characters") << EntryKind::File << twoByte254 << QStringLiteral("Long") << QString()
+                                                 << QString() << Entry{twoByte254, QStringLiteral("Long")};
         QTest::newRow("255 bytes") << EntryKind::Folder << ascii254 + QLatin1Char('b') << QStringLiteral("Long")
                                    << tooLong << QStringLiteral("txtName") << none;
         QTest::newRow("253 bytes and a two-byte character")
             << EntryKind::File << ascii254.left(253) + QChar(0xe9) << QStringLiteral("Long") << tooLong
             << QStringLiteral("txtName") << none;
-        QTest::newRow("too long and no description") << EntryKind::Folder << QString(300, QLatin1Char('x'))
-                                                     << QString() << tooLong << QStringLiteral("txtName") << none;
+        QTest::newRow("too long and no description") << EntryKind::Folder << QString(300, QLatin1Char('x')) << QString()
+                                                     << tooLong << QStringLiteral("txtName") << none;
     }
 
     void acceptDefinition()
@@ -388,8 +384,9 @@ private slots:
         });
         m_fixture.clickListButton(EntryKind::Folder, "Add");
         QVERIFY(script.ran && !script.leftOpen);
-        QCOMPARE(m_fixture.presenter.shown, (QList{exclamation(QStringLiteral("No folder entered !")),
-                                                   exclamation(QStringLiteral("No description entered !"))}));
+        QCOMPARE(m_fixture.presenter.shown,
+                 (QList{exclamation(QStringLiteral("No folder entered !")),
+                        exclamation(QStringLiteral("No description entered !"))}));
         QCOMPARE(m_fixture.items(EntryKind::Folder).last(), QStringLiteral("Srv"));
     }
 
@@ -407,10 +404,9 @@ private slots:
         const QString longPath = QStringLiteral("/home/someone/Documents/Projects/Quarterly reports");
         QTest::newRow("folder, add") << EntryKind::Folder << QStringLiteral("Add") << QStringLiteral("/srv")
                                      << folderRequest;
-        QTest::newRow("folder, edit, long path") << EntryKind::Folder << QStringLiteral("Edit") << longPath
-                                                 << folderRequest;
-        QTest::newRow("folder, cancelled") << EntryKind::Folder << QStringLiteral("Edit") << QString()
-                                           << folderRequest;
+        QTest::newRow("folder, edit, long path")
+            << EntryKind::Folder << QStringLiteral("Edit") << longPath << folderRequest;
+        QTest::newRow("folder, cancelled") << EntryKind::Folder << QStringLiteral("Edit") << QString() << folderRequest;
         QTest::newRow("file, add") << EntryKind::File << QStringLiteral("Add") << QStringLiteral("/bin/ls")
                                    << fileRequest;
         QTest::newRow("file, edit") << EntryKind::File << QStringLiteral("Edit") << longPath + QStringLiteral(".ods")

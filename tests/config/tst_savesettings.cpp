@@ -110,9 +110,10 @@ private slots:
         const QList<ShownMessage> question{{QStringLiteral("Do you want to save your changes ?"), Question}};
         QCOMPARE(m_fixture.presenter.shown, asks ? question : QList<ShownMessage>());
         if (writes) {
-            QCOMPARE(ReadMisc(QStringLiteral("SaveConfirmation")), QString::number(saveBox == Qt::Checked   ? 1
-                                                                                   : saveBox == Qt::Unchecked ? 0
-                                                                                                              : 2));
+            QCOMPARE(ReadMisc(QStringLiteral("SaveConfirmation")),
+                     QString::number(saveBox == Qt::Checked         ? 1
+                                         : saveBox == Qt::Unchecked ? 0
+                                                                    : 2));
             QCOMPARE(ReadMisc(QStringLiteral("BoldEffect")), QStringLiteral("1"));
             QCOMPARE(m_fixture.items(EntryKind::Folder), FiveFolders.mid(1));
             QCOMPARE(m_fixture.checkBox("chkBold")->checkState(), Qt::Checked);
@@ -133,8 +134,9 @@ private slots:
         QTest::addColumn<QList<int>>("storedUnder");
         QTest::addColumn<QList<int>>("deleteRows");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("five, two deleted") << QList<int>{0, 1, 2, 3, 4} << QList<int>{3, 1} << QStringList{
-            QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("E")};
+        QTest::newRow("five, two deleted")
+            << QList<int>{0, 1, 2, 3, 4} << QList<int>{3, 1}
+            << QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("E")};
         QTest::newRow("stored under 0, 3, 7, unchanged")
             << QList<int>{0, 3, 7} << QList<int>{}
             << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
@@ -297,12 +299,13 @@ private slots:
         choices.checkStates = {1, 2, 0, 1, 0, 0, 1};
         choices.selectedBackground = 2;
         QCOMPARE(SaveSettings(settings, choices).outcome, SaveResult::Saved);
-        QCOMPARE(ini.bytes(), QByteArray("[Misc]\n"
-                                         "DeleteConfirmation=1\nSaveConfirmation=2\nExitConfirmation=0\n"
-                                         "IconEffect=1\nBoldEffect=0\nButtonEffect=0\nBackgroundEffect=1\n"
-                                         "BackgroundNumber=2\n"
-                                         "\n[Folders]\nFolder0Path=/srv\nFolder0Desc=Served\n"
-                                         "\n[Files]\nFile0Path=a.txt\nFile0Desc=A\n"));
+        QCOMPARE(ini.bytes(),
+                 QByteArray("[Misc]\n"
+                            "DeleteConfirmation=1\nSaveConfirmation=2\nExitConfirmation=0\n"
+                            "IconEffect=1\nBoldEffect=0\nButtonEffect=0\nBackgroundEffect=1\n"
+                            "BackgroundNumber=2\n"
+                            "\n[Folders]\nFolder0Path=/srv\nFolder0Desc=Served\n"
+                            "\n[Files]\nFile0Path=a.txt\nFile0Desc=A\n"));
         QCOMPARE(settings.FolderEntries[0], (Entry{QStringLiteral("/srv"), QStringLiteral("Served")}));
         QVERIFY(!settings.FolderEntries[1].isUsed());
     }
@@ -369,8 +372,8 @@ private slots:
         QCOMPARE(boldAfterOk, Qt::Checked);
         QCOMPARE(foldersAfterOk, FiveFolders.mid(1));
         const QString reason = QString::fromLocal8Bit(std::strerror(broken.expectedError()));
-        const ShownMessage couldNotSave{QStringLiteral("The configuration could not be saved: ") + reason + QLatin1Char('.'),
-                                        Exclamation};
+        const ShownMessage couldNotSave{
+            QStringLiteral("The configuration could not be saved: ") + reason + QLatin1Char('.'), Exclamation};
         QCOMPARE(m_fixture.presenter.shown, QList<ShownMessage>{couldNotSave});
         QCOMPARE(broken.state(), before);
         QVERIFY(m_fixture.listsMatchSlots());
@@ -410,9 +413,10 @@ private slots:
         QVERIFY(m_fixture.openAndClose("btnOk"));
 
         const QByteArray saved = m_fixture.ini().bytes();
-        for (const QByteArray &line : {QByteArray("Folder0Path=/srv/Caf\xE9\n"), QByteArray("Folder0Desc=Caf\xE9 \x93x\x94\n"),
-                                      QByteArray("Folder1Path=/srv/Zo\xC3\xAB\n"), QByteArray("File0Path=\xFF\xFE.txt\n"),
-                                      QByteArray("File0Desc=Broken \xC3(\n")})
+        for (const QByteArray &line :
+             {QByteArray("Folder0Path=/srv/Caf\xE9\n"), QByteArray("Folder0Desc=Caf\xE9 \x93x\x94\n"),
+              QByteArray("Folder1Path=/srv/Zo\xC3\xAB\n"), QByteArray("File0Path=\xFF\xFE.txt\n"),
+              QByteArray("File0Desc=Broken \xC3(\n")})
             QVERIFY2(saved.contains(line), line.constData());
         QVERIFY(m_fixture.listsMatchSlots());
     }

@@ -5,8 +5,8 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -70,15 +70,9 @@ DBusSession::~DBusSession()
     Stop(m_daemon);
 }
 
-QString DBusSession::connectionName() const
-{
-    return QStringLiteral("quillbox-e2e-host ") + m_address;
-}
+QString DBusSession::connectionName() const { return QStringLiteral("quillbox-e2e-host ") + m_address; }
 
-bool DBusSession::start()
-{
-    return startDaemon() && startWatcher() && registerHost();
-}
+bool DBusSession::start() { return startDaemon() && startWatcher() && registerHost(); }
 
 bool DBusSession::startDaemon()
 {
@@ -91,8 +85,9 @@ bool DBusSession::startDaemon()
     file.close();
 
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + configuration,
-                                                   QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--config-file=") + configuration, QStringLiteral("--nofork"),
+                    QStringLiteral("--print-address")});
     if (!m_daemon.waitForStarted()) {
         m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString();
         return false;
@@ -153,8 +148,11 @@ bool DBusSession::registerHost()
     registration << host;
     // A watcher can own its name a moment before it answers calls.
     QDBusMessage reply;
-    WaitFor([&] { return (reply = bus.call(registration, QDBus::Block, CallTimeoutMs)).type() == QDBusMessage::ReplyMessage; },
-            StartTimeoutMs);
+    WaitFor(
+        [&] {
+            return (reply = bus.call(registration, QDBus::Block, CallTimeoutMs)).type() == QDBusMessage::ReplyMessage;
+        },
+        StartTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         m_error = QStringLiteral("RegisterStatusNotifierHost failed: ") + reply.errorName() + QLatin1Char(' ')
             + reply.errorMessage();
@@ -247,8 +245,8 @@ bool DBusSession::clickItem(const QString &item, const QString &method, int x, i
     gdbus.start(QStringLiteral("gdbus"),
                 {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), item,
                  QStringLiteral("--object-path"), ItemPath, QStringLiteral("--timeout"),
-                 QString::number(timeoutSeconds), QStringLiteral("--method"),
-                 ItemInterface + QLatin1Char('.') + method, QString::number(x), QString::number(y)});
+                 QString::number(timeoutSeconds), QStringLiteral("--method"), ItemInterface + QLatin1Char('.') + method,
+                 QString::number(x), QString::number(y)});
     if (!gdbus.waitForFinished((timeoutSeconds + 10) * 1000)) {
         Stop(gdbus);
         return false;

@@ -106,7 +106,8 @@ bool Desktop::startOnce(bool withTrayHost)
                                    QIODevice::Truncate);
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QString::number(serverEnd), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
     ::close(serverEnd);
     const bool started = m_server.waitForStarted();
     const QString number = started ? readDisplayNumber(pipe[0]) : QString();
@@ -172,8 +173,8 @@ bool Desktop::startWindowManager()
 
 QString Desktop::serverState()
 {
-    const QString running = m_server.state() == QProcess::Running ? QStringLiteral("; Xvfb runs")
-                                                                    : QStringLiteral("; Xvfb has ended");
+    const QString running =
+        m_server.state() == QProcess::Running ? QStringLiteral("; Xvfb runs") : QStringLiteral("; Xvfb has ended");
     m_serverLog.seek(0);
     return running + QStringLiteral(", it said:\n") + QString::fromLocal8Bit(m_serverLog.readAll());
 }
@@ -190,9 +191,9 @@ QString Desktop::tool(const QString &program, const QStringList &arguments) cons
 
 QStringList Desktop::visibleWindows(const QString &windowClass) const
 {
-    const QString found = tool(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                                windowClass});
+    const QString found =
+        tool(QStringLiteral("xdotool"),
+             {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), windowClass});
     return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -249,8 +250,9 @@ QByteArray Desktop::windowImage(const QString &window) const
 {
     QProcess process;
     process.setProcessEnvironment(environment());
-    process.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("-depth"),
-                                             QStringLiteral("8"), QStringLiteral("rgb:-")});
+    process.start(
+        QStringLiteral("import"),
+        {QStringLiteral("-window"), window, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QByteArray();
     return process.readAllStandardOutput();

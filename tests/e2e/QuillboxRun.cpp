@@ -25,7 +25,7 @@ const QByteArray RecordingScript = "#!/bin/sh\n"
 // and the tests' own tools run. A real xdg-open or xdg-screensaver of the
 // machine must never be found.
 const QStringList SystemTools{QStringLiteral("basename"), QStringLiteral("dirname"), QStringLiteral("mktemp"),
-                              QStringLiteral("mv"), QStringLiteral("rm"), QStringLiteral("touch")};
+                              QStringLiteral("mv"),       QStringLiteral("rm"),      QStringLiteral("touch")};
 
 } // namespace
 
@@ -47,8 +47,9 @@ QuillboxRun::QuillboxRun(Desktop &desktop)
                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     }
     // Other users (a run as nobody) must be able to reach the folder.
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(m_dir.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                              | QFile::ReadOther | QFile::ExeOther);
 }
 
 QuillboxRun::~QuillboxRun()
@@ -56,10 +57,7 @@ QuillboxRun::~QuillboxRun()
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QString QuillboxRun::iniPath() const
-{
-    return m_dir.filePath(QStringLiteral("Quillbox.ini"));
-}
+QString QuillboxRun::iniPath() const { return m_dir.filePath(QStringLiteral("Quillbox.ini")); }
 
 QByteArray QuillboxRun::iniBytes() const
 {
@@ -74,31 +72,21 @@ void QuillboxRun::writeIni(const QByteArray &bytes) const
         file.write(bytes);
 }
 
-void QuillboxRun::removeScreenSaver() const
-{
-    QFile::remove(m_dir.filePath(QStringLiteral("bin/xdg-screensaver")));
-}
+void QuillboxRun::removeScreenSaver() const { QFile::remove(m_dir.filePath(QStringLiteral("bin/xdg-screensaver"))); }
 
-QString QuillboxRun::configHome() const
-{
-    return m_dir.filePath(QStringLiteral("config"));
-}
+QString QuillboxRun::configHome() const { return m_dir.filePath(QStringLiteral("config")); }
 
-void QuillboxRun::start(QProcess &process, int runAsUid) const
-{
-    start(process, Options{runAsUid, {}, {}});
-}
+void QuillboxRun::start(QProcess &process, int runAsUid) const { start(process, Options{runAsUid, {}, {}}); }
 
 void QuillboxRun::start(QProcess &process, const Options &options) const
 {
-    const QString program =
-        options.program.isEmpty() ? m_dir.filePath(QStringLiteral("quillbox")) : options.program;
+    const QString program = options.program.isEmpty() ? m_dir.filePath(QStringLiteral("quillbox")) : options.program;
     if (options.runAsUid < 0) {
         startProgram(process, program, {}, options.adjust);
     } else {
         startProgram(process, QStringLiteral("setpriv"),
-                     {QStringLiteral("--reuid=%1").arg(options.runAsUid), QStringLiteral("--regid=%1").arg(options.runAsUid),
-                      QStringLiteral("--clear-groups"), program},
+                     {QStringLiteral("--reuid=%1").arg(options.runAsUid),
+                      QStringLiteral("--regid=%1").arg(options.runAsUid), QStringLiteral("--clear-groups"), program},
                      options.adjust);
     }
 }
@@ -108,7 +96,8 @@ void QuillboxRun::startProgram(QProcess &process, const QString &program, const 
 {
     QProcessEnvironment environment = m_desktop.environment();
     environment.insert(QStringLiteral("PATH"),
-                       m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + m_dir.filePath(QStringLiteral("system")));
+                       m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':')
+                           + m_dir.filePath(QStringLiteral("system")));
     environment.insert(QStringLiteral("QUILLBOX_CALLS"), m_dir.filePath(QStringLiteral("calls")));
     environment.insert(QStringLiteral("QUILLBOX_MESSAGE_LOG"), m_dir.filePath(QStringLiteral("messages.log")));
     // Never the autostart entry of the user who runs the tests.
@@ -182,28 +171,30 @@ QString QuillboxRun::clickForMenu(const QString &button) const
             return menu;
         // Off the icon, so that a menu that was only slow opens away from
         // where the next click goes.
-        m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("700")});
+        m_desktop.tool(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("700")});
     }
     return QString();
 }
 
 bool QuillboxRun::closeMenus() const
 {
-    m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape"),
-                                               QStringLiteral("Escape"), QStringLiteral("Escape")});
+    m_desktop.tool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("Escape")});
     return WaitFor([this] { return openMenus().isEmpty(); }, 5000);
 }
 
 void QuillboxRun::keys(const QStringList &keys) const
 {
-    m_desktop.tool(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                                          QStringLiteral("60")} + keys);
+    m_desktop.tool(QStringLiteral("xdotool"),
+                   QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys);
 }
 
 void QuillboxRun::type(const QString &text) const
 {
-    m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                               QStringLiteral("20"), text});
+    m_desktop.tool(QStringLiteral("xdotool"),
+                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
 QString QuillboxRun::newestWindow(const QString &title, const QString &newerThan) const
@@ -275,7 +266,8 @@ QList<QStringList> QuillboxRun::calls() const
 {
     QList<QStringList> calls;
     QDir folder(m_dir.filePath(QStringLiteral("calls")));
-    const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.done")}, QDir::Files, QDir::Time | QDir::Reversed);
+    const QFileInfoList files =
+        folder.entryInfoList({QStringLiteral("*.done")}, QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo &info : files) {
         QFile file(info.filePath());
         if (!file.open(QIODevice::ReadOnly))

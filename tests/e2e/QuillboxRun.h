@@ -30,7 +30,8 @@ public:
 
     // How a copy starts: as another user (runAsUid >= 0), in a changed
     // environment, through another path to the program (a symbolic link).
-    struct Options {
+    struct Options
+    {
         int runAsUid = -1;
         std::function<void(QProcessEnvironment &)> adjust;
         QString program;

@@ -1,6 +1,6 @@
 #include "DBusSession.h"
-#include "Processes.h"
 #include "Desktop.h"
+#include "Processes.h"
 #include "QuillboxRun.h"
 
 #include <QDir>
@@ -92,10 +92,7 @@ QString TestE2EDBus::clickAndWaitForMenu(const QString &method)
     return QString();
 }
 
-void TestE2EDBus::syncWithProgram()
-{
-    QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1"));
-}
+void TestE2EDBus::syncWithProgram() { QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1")); }
 
 void TestE2EDBus::itemRegistersWithItsTitleAndNoMenuOfItsOwn()
 {

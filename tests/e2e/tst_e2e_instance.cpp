@@ -26,11 +26,11 @@ constexpr int Nobody = 65534;
 // What is there before the two starts.
 enum Before {
     Nothing,
-    KilledCopy,          // the lock file of a copy ended with kill -9
-    EmptyLockFile,       // an empty file under the lock's name
-    UnreadableLockFile,  // a file under the lock's name that its user may not open
-    PlantedByOtherUser,  // files under the lock's name wherever another user may write
-    OtherUsersCopy,      // another user's copy of the same executable, running
+    KilledCopy, // the lock file of a copy ended with kill -9
+    EmptyLockFile, // an empty file under the lock's name
+    UnreadableLockFile, // a file under the lock's name that its user may not open
+    PlantedByOtherUser, // files under the lock's name wherever another user may write
+    OtherUsersCopy, // another user's copy of the same executable, running
 };
 
 // Names in a folder, whatever their bytes (QDir would lose those that are not UTF-8).
@@ -49,10 +49,7 @@ QList<QByteArray> entries(const QByteArray &folder)
     return names;
 }
 
-QList<QByteArray> entries(const QString &folder)
-{
-    return entries(QFile::encodeName(folder));
-}
+QList<QByteArray> entries(const QString &folder) { return entries(QFile::encodeName(folder)); }
 
 QByteArray fileBytes(const QByteArray &path)
 {
@@ -92,14 +89,13 @@ mode_t modeOf(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-
 bool runAs(int uid, const QStringList &command)
 {
     QProcess process;
-    process.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(uid),
-                                                         QStringLiteral("--regid=%1").arg(uid),
-                                                         QStringLiteral("--clear-groups")}
-                                                 + command);
+    process.start(QStringLiteral("setpriv"),
+                  QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                              QStringLiteral("--clear-groups")}
+                      + command);
     return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -170,10 +166,7 @@ void TestE2EInstance::initTestCase()
     QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
 }
 
-void TestE2EInstance::cleanupTestCase()
-{
-    m_desktop.reset();
-}
+void TestE2EInstance::cleanupTestCase() { m_desktop.reset(); }
 
 void TestE2EInstance::init()
 {
@@ -184,7 +177,8 @@ void TestE2EInstance::init()
     QVERIFY(makeFolder(m_run->directory() + QStringLiteral("/runtime"), 0700, m_user));
     QVERIFY(makeFolder(m_run->directory() + QStringLiteral("/runtime-b"), 0700, m_user));
     QProcess chown;
-    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(m_user), m_run->directory()});
+    chown.start(QStringLiteral("chown"),
+                {QStringLiteral("-R"), QStringLiteral("%1:%1").arg(m_user), m_run->directory()});
     QVERIFY(chown.waitForFinished() && chown.exitCode() == 0);
 }
 
@@ -315,8 +309,9 @@ void TestE2EInstance::secondStartIsRefused()
         QVERIFY(::chmod(QFile::encodeName(expand(QStringLiteral("@run/tmp-a"))).constData(), 01777) == 0);
         for (const QString &folder : {QStringLiteral("/tmp"), expand(QStringLiteral("@run/tmp-a"))}) {
             m_planted.append(folder + QLatin1Char('/') + name);
-            QVERIFY(runAs(Nobody, {QStringLiteral("sh"), QStringLiteral("-c"),
-                                   QStringLiteral("echo 1 > \"$0\"; chmod 600 \"$0\""), m_planted.last()}));
+            QVERIFY(runAs(Nobody,
+                          {QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("echo 1 > \"$0\"; chmod 600 \"$0\""), m_planted.last()}));
         }
     } else if (before == OtherUsersCopy) {
         start(*otherUsersCopy, {QStringLiteral("-HOME"), QStringLiteral("-XDG_RUNTIME_DIR")}, Nobody);
@@ -337,8 +332,10 @@ void TestE2EInstance::secondStartIsRefused()
     const QString box = m_run->waitForWindow();
     QVERIFY(!box.isEmpty());
     // The box carries the program's icon, as every window does.
-    QVERIFY(m_desktop->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), box, QStringLiteral("-len"),
-                                                      QStringLiteral("8"), QStringLiteral("_NET_WM_ICON")})
+    QVERIFY(m_desktop
+                ->tool(QStringLiteral("xprop"),
+                       {QStringLiteral("-id"), box, QStringLiteral("-len"), QStringLiteral("8"),
+                        QStringLiteral("_NET_WM_ICON")})
                 .contains(QLatin1String("Icon (")));
     m_run->keys({QStringLiteral("Return")});
     QVERIFY(secondCopy->waitForFinished(10000));
@@ -393,7 +390,7 @@ void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds()
 
 void TestE2EInstance::lockLivesInThePrivateFolder_data()
 {
-    QTest::addColumn<int>("runtimeMode");  // -1: no /run/user/<uid>
+    QTest::addColumn<int>("runtimeMode"); // -1: no /run/user/<uid>
     QTest::addColumn<bool>("runtimeIsTheUsers");
     QTest::addColumn<bool>("lockInRuntime");
 

@@ -43,8 +43,8 @@ QByteArray storedConfiguration()
 // writer's temporary files are gone by then.
 bool onlyOwnFiles(const QuillboxRun &run)
 {
-    const QStringList expected{QStringLiteral("Quillbox.ini"), QStringLiteral("bin"),          QStringLiteral("calls"),
-                               QStringLiteral("messages.log"), QStringLiteral("quillbox"),     QStringLiteral("system")};
+    const QStringList expected{QStringLiteral("Quillbox.ini"), QStringLiteral("bin"),      QStringLiteral("calls"),
+                               QStringLiteral("messages.log"), QStringLiteral("quillbox"), QStringLiteral("system")};
     const QStringList names = QDir(run.directory()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (!expected.contains(name)) {
@@ -108,10 +108,7 @@ void TestE2EKill::init()
     QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
 }
 
-void TestE2EKill::cleanup()
-{
-    m_desktop.reset();
-}
+void TestE2EKill::cleanup() { m_desktop.reset(); }
 
 bool TestE2EKill::startAndWaitForIcon(QuillboxRun &run, QProcess &process)
 {

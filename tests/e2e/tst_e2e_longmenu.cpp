@@ -16,8 +16,8 @@ QByteArray hundredLongEntries()
     QByteArray ini = "[Misc]\nDeleteConfirmation=1\nSaveConfirmation=1\nExitConfirmation=1\nIconEffect=1\n"
                      "BoldEffect=1\nButtonEffect=1\nBackgroundEffect=1\nBackgroundNumber=1\n[Folders]\n";
     for (int i = 0; i < 100; ++i) {
-        const QByteArray path = "/home/someone/Documents/Projects/Archive " + QByteArray::number(i)
-            + "/Reports and letters";
+        const QByteArray path =
+            "/home/someone/Documents/Projects/Archive " + QByteArray::number(i) + "/Reports and letters";
         ini += "Folder" + QByteArray::number(i) + "Path=" + path + "\nFolder" + QByteArray::number(i) + "Desc=" + path
             + "\n";
     }
@@ -25,8 +25,8 @@ QByteArray hundredLongEntries()
     for (int i = 0; i < 100; ++i) {
         const QByteArray path = "/home/someone/Documents/Projects/Archive " + QByteArray::number(i)
             + "/Reports and letters/summary of the year.txt";
-        ini += "File" + QByteArray::number(i) + "Path=" + path + "\nFile" + QByteArray::number(i) + "Desc=" + path
-            + "\n";
+        ini +=
+            "File" + QByteArray::number(i) + "Path=" + path + "\nFile" + QByteArray::number(i) + "Desc=" + path + "\n";
     }
     return ini;
 }
@@ -97,9 +97,9 @@ void TestE2ELongMenu::checkOnScreen(const QStringList &menus) const
 {
     for (const QString &menu : menus) {
         const QRect area = m_desktop->geometry(menu);
-        QVERIFY2(Screen.contains(area), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                       .arg(area.x()).arg(area.y()).arg(area.width())
-                                                       .arg(area.height())));
+        QVERIFY2(
+            Screen.contains(area),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
     }
 }
 

@@ -51,10 +51,7 @@ void TestE2EStartUp::init()
     QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
 }
 
-void TestE2EStartUp::cleanup()
-{
-    m_desktop.reset();
-}
+void TestE2EStartUp::cleanup() { m_desktop.reset(); }
 
 void TestE2EStartUp::firstStartWritesTheDefaults()
 {
@@ -86,10 +83,11 @@ void TestE2EStartUp::secondStartSaysAlreadyRunningAndLeavesTheFirstAlone()
     run.start(second);
     QTRY_COMPARE_WITH_TIMEOUT(run.messages(), QStringList{AlreadyRunning}, 20000);
     QString box;
-    QTRY_VERIFY_WITH_TIMEOUT(!(box = m_desktop->tool(QStringLiteral("xdotool"),
-                                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                        QStringLiteral("--name"), QStringLiteral("^Quillbox V2.1$")})
-                                   .trimmed())
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = m_desktop
+                                         ->tool(QStringLiteral("xdotool"),
+                                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--name"), QStringLiteral("^Quillbox V2.1$")})
+                                         .trimmed())
                                   .isEmpty(),
                              10000);
     m_desktop->screenshot(QStringLiteral(QUILLBOX_SCREENSHOTS "/already-running.png"));
@@ -128,11 +126,11 @@ void TestE2EStartUp::readOnlyFolderStillStarts()
     QuillboxRun run(*m_desktop);
     const QByteArray partial("; kept as it is\n[Misc]\nIconEffect=yes\n[Folders]\nFolder3Path=/half\n");
     run.writeIni(partial);
-    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-        | QFile::ReadOther | QFile::ExeOther;
+    const QFile::Permissions readOnly =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     QVERIFY(QFile::setPermissions(run.directory(), readOnly));
-    QVERIFY(QFile::setPermissions(run.iniPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                     | QFile::ReadOther | QFile::WriteOther));
+    QVERIFY(QFile::setPermissions(
+        run.iniPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther));
 
     // As an ordinary user: root may write into any folder.
     const int nobody = 65534;

@@ -83,9 +83,8 @@ void TestE2ETrayMenu::cleanup()
 void TestE2ETrayMenu::startWith(const QByteArray &misc)
 {
     m_run->writeIni(misc + "[Folders]\nFolder0Path=" + m_folder.toUtf8() + "\nFolder0Desc=Odd folder\n"
-                    + "Folder1Path=/\nFolder1Desc=Root\n"
-                    + "[Files]\nFile0Path=" + m_document.toUtf8() + "\nFile0Desc=Document\n"
-                    + "File1Path=" + m_tool.toUtf8() + "\nFile1Desc=Tool\n");
+                    + "Folder1Path=/\nFolder1Desc=Root\n" + "[Files]\nFile0Path=" + m_document.toUtf8()
+                    + "\nFile0Desc=Document\n" + "File1Path=" + m_tool.toUtf8() + "\nFile1Desc=Tool\n");
     m_run->start(m_quillbox);
     QVERIFY(!m_run->waitForIcon().isEmpty());
 }
@@ -94,8 +93,9 @@ void TestE2ETrayMenu::iconShowsItsTip()
 {
     startWith(options("1", "0", "0", "0", "1"));
     const QRect icon = m_desktop->geometry(m_run->waitForIcon());
-    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(icon.center().x()),
-                                                QString::number(icon.center().y())});
+    m_desktop->tool(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(icon.center().x()), QString::number(icon.center().y())});
     QString tip;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -114,9 +114,9 @@ void TestE2ETrayMenu::menuOpensOnReleaseNotOnPress()
 {
     startWith(options("1", "0", "0", "0", "1"));
     const QRect icon = m_desktop->geometry(m_run->waitForIcon());
-    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(icon.center().x()),
-                                                QString::number(icon.center().y()), QStringLiteral("mousedown"),
-                                                QStringLiteral("1")});
+    m_desktop->tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(icon.center().x()),
+                     QString::number(icon.center().y()), QStringLiteral("mousedown"), QStringLiteral("1")});
     // Held down, the button opens nothing.
     QVERIFY(m_run->waitForMenu(1500).isEmpty());
     m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
@@ -139,13 +139,14 @@ void TestE2ETrayMenu::rightClickOpensTheMenu()
 void TestE2ETrayMenu::doubleClickOpensOneMenuAndChoosesNothing()
 {
     startWith(options("1", "0", "0", "0", "1"));
-    m_run->clickIcon(QStringLiteral("1"), {QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                                           QStringLiteral("80")});
+    m_run->clickIcon(
+        QStringLiteral("1"),
+        {QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80")});
     QVERIFY(!m_run->waitForMenu().isEmpty());
     // A second menu or a chosen command would show within a second.
-    QVERIFY(Holds([&] { return m_run->openMenus().size() == 1 && m_run->calls().isEmpty()
-                               && m_run->messages().isEmpty(); },
-                  1000));
+    QVERIFY(
+        Holds([&] { return m_run->openMenus().size() == 1 && m_run->calls().isEmpty() && m_run->messages().isEmpty(); },
+              1000));
     QCOMPARE(m_quillbox.state(), QProcess::Running);
     QVERIFY(m_run->closeMenus());
 }
@@ -215,8 +216,8 @@ void TestE2ETrayMenu::menuScreenshots()
     QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     m_run->keys({QStringLiteral("Down"), QStringLiteral("Right")});
     QTRY_COMPARE_WITH_TIMEOUT(m_run->openMenus().size(), 2, 5000);
-    QVERIFY(m_desktop->screenshot(QStringLiteral(QUILLBOX_SCREENSHOTS "/menu-%1.png")
-                                      .arg(QString::fromLatin1(QTest::currentDataTag()))));
+    QVERIFY(m_desktop->screenshot(
+        QStringLiteral(QUILLBOX_SCREENSHOTS "/menu-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
     QVERIFY(m_run->closeMenus());
 }
 

@@ -200,12 +200,13 @@ void TestE2EWindows::aboutBoxOpensTheMailLink()
 
     // The mail link, centred in the box, 150 pixels down.
     const QRect area = m_desktop->geometry(about);
-    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(area.x() + area.width() / 2),
-                                                QString::number(area.y() + 158), QStringLiteral("click"),
-                                                QStringLiteral("1")});
+    m_desktop->tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(area.x() + area.width() / 2),
+                     QString::number(area.y() + 158), QStringLiteral("click"), QStringLiteral("1")});
     QVERIFY(m_run->waitForCalls(1));
-    QCOMPARE(m_run->calls().at(0), (QStringList{QStringLiteral("xdg-open"),
-                                                QStringLiteral("mailto:quillbox@example.org?subject=Quillbox V2.1")}));
+    QCOMPARE(
+        m_run->calls().at(0),
+        (QStringList{QStringLiteral("xdg-open"), QStringLiteral("mailto:quillbox@example.org?subject=Quillbox V2.1")}));
     // The box stays open until OK.
     QCOMPARE(m_run->waitForWindow(), about);
     m_run->keys({QStringLiteral("alt+o")});

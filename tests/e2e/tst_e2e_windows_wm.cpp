@@ -20,10 +20,7 @@ QString screenshotPath(const QString &name)
     return QStringLiteral(QUILLBOX_SCREENSHOTS "/") + name + QStringLiteral(".png");
 }
 
-QString exclamation(const QString &text)
-{
-    return QStringLiteral("exclamation\tQuillbox V2.1\t") + text;
-}
+QString exclamation(const QString &text) { return QStringLiteral("exclamation\tQuillbox V2.1\t") + text; }
 
 } // namespace
 
@@ -129,7 +126,8 @@ QString TestE2EWindowsWM::focusReport() const
     QString report = QStringLiteral("focus on ") + focusedWindow() + QStringLiteral("; windows:");
     for (const QString &window : m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox"))) {
         if (m_desktop->isTopLevel(window))
-            report += QLatin1Char(' ') + window + QStringLiteral(" \"") + m_desktop->windowName(window) + QLatin1Char('"');
+            report +=
+                QLatin1Char(' ') + window + QStringLiteral(" \"") + m_desktop->windowName(window) + QLatin1Char('"');
     }
     return report;
 }
@@ -165,8 +163,8 @@ bool TestE2EWindowsWM::waitForMessages(const QStringList &messages) const
 
 QRect TestE2EWindowsWM::frameGeometry(const QString &window) const
 {
-    const QString extents = m_desktop->tool(QStringLiteral("xprop"),
-                                            {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QString extents =
+        m_desktop->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
     const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     const QMargins frame = match.hasMatch() ? QMargins(match.captured(1).toInt(), match.captured(3).toInt(),
                                                        match.captured(2).toInt(), match.captured(4).toInt())
@@ -335,10 +333,7 @@ void TestE2EWindowsWM::keyboardOnly()
     QCOMPARE(m_run->messages(), (QStringList{noDescription, noFolder, noFolder, SaveQuestion}));
 }
 
-void TestE2EWindowsWM::typingAfterBrowsingALongPath_data()
-{
-    keyboardOnly_data();
-}
+void TestE2EWindowsWM::typingAfterBrowsingALongPath_data() { keyboardOnly_data(); }
 
 // A browsed path of 60 characters is proposed whole as the description;
 // typing replaces it and stops at 30 characters, or, at its end, adds
@@ -352,9 +347,9 @@ void TestE2EWindowsWM::typingAfterBrowsingALongPath()
     // A name long enough to make the path 60 characters.
     const qsizetype nameLength = 60 - folder.size() - 1 - 4;
     QVERIFY2(nameLength > 0, qPrintable(folder));
-    const QString path = folder + QLatin1Char('/') + QStringLiteral("Quarterly report, third quarter, in full")
-                                                         .leftJustified(nameLength, QLatin1Char('.'), true)
-                         + QStringLiteral(".ods");
+    const QString path = folder + QLatin1Char('/')
+        + QStringLiteral("Quarterly report, third quarter, in full").leftJustified(nameLength, QLatin1Char('.'), true)
+        + QStringLiteral(".ods");
     QCOMPARE(path.size(), 60);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -378,10 +373,10 @@ void TestE2EWindowsWM::typingAfterBrowsingALongPath()
             keys({QStringLiteral("End")});
         const QImage before = grabScreen();
         m_run->type(typed);
-        QVERIFY(saveSettledScreen((windowManager ? QStringLiteral("wm-") : QStringLiteral("nowm-"))
-                                      + (atTheEnd ? QStringLiteral("define-typed-at-end")
-                                                  : QStringLiteral("define-typed")),
-                                  before));
+        QVERIFY(
+            saveSettledScreen((windowManager ? QStringLiteral("wm-") : QStringLiteral("nowm-"))
+                                  + (atTheEnd ? QStringLiteral("define-typed-at-end") : QStringLiteral("define-typed")),
+                              before));
         keys({QStringLiteral("alt+o")});
         QVERIFY(waitForGone(define));
         QVERIFY(waitForFocus(configuration));
@@ -437,10 +432,7 @@ void TestE2EWindowsWM::typedTextLandsInTheDescriptionAfterBrowsing()
     }
 }
 
-void TestE2EWindowsWM::windowsAreCentredByTheirFrame_data()
-{
-    keyboardOnly_data();
-}
+void TestE2EWindowsWM::windowsAreCentredByTheirFrame_data() { keyboardOnly_data(); }
 
 // The configuration window, the definition dialog and the About box are
 // centred by their frame, title bar included, on the screen's work area.
@@ -483,8 +475,8 @@ void TestE2EWindowsWM::windowsAreCentredByTheirFrame()
     QVERIFY(waitForGone(define));
     QVERIFY(waitForFocus(configuration));
     const QRect centred = m_desktop->geometry(configuration);
-    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), configuration, QStringLiteral("40"),
-                                                QStringLiteral("60")});
+    m_desktop->tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowmove"), configuration, QStringLiteral("40"), QStringLiteral("60")});
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->geometry(configuration).topLeft() != centred.topLeft(), 10000);
     const QPoint moved = m_desktop->geometry(configuration).topLeft();
     keys({QStringLiteral("alt+c")});

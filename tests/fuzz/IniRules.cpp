@@ -78,18 +78,13 @@ bool isHeaderLine(const QByteArray &text, const QStringList &sections)
     if (!line.startsWith('[') || close < 0)
         return false;
     const QByteArray name = trimmed(line.mid(1, close - 1), EveryBlank);
-    return std::any_of(sections.cbegin(), sections.cend(), [&](const QString &section) { return sameName(name, section); });
+    return std::any_of(sections.cbegin(), sections.cend(),
+                       [&](const QString &section) { return sameName(name, section); });
 }
 
-bool isBlankLine(const QByteArray &text)
-{
-    return trimmed(text, EveryBlank).isEmpty();
-}
+bool isBlankLine(const QByteArray &text) { return trimmed(text, EveryBlank).isEmpty(); }
 
-QString shown(const Line &line)
-{
-    return QString::fromLatin1((line.text + line.end).toPercentEncoding(" =[]/.;#"));
-}
+QString shown(const Line &line) { return QString::fromLatin1((line.text + line.end).toPercentEncoding(" =[]/.;#")); }
 
 } // namespace
 

@@ -5,11 +5,11 @@
 #include "common/ScriptedPresenter.h"
 
 #include "config/ConfigWindow.h"
-#include "ui/TrimSpaces.h"
 #include "platform/ByteText.h"
 #include "settings/IniFile.h"
 #include "settings/SaveSettings.h"
 #include "settings/Settings.h"
+#include "ui/TrimSpaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,8 +63,10 @@ QStringList programKeys()
 // Keys the program never writes: a start and a save leave them as they read.
 const QList<Key> &foreignKeys()
 {
-    static const QList<Key> keys{{Misc, QStringLiteral("Unknown")},       {Folders, QStringLiteral("Folder100Path")},
-                                 {Folders, QStringLiteral("Folder100Desc")}, {Files, QStringLiteral("File101Path")},
+    static const QList<Key> keys{{Misc, QStringLiteral("Unknown")},
+                                 {Folders, QStringLiteral("Folder100Path")},
+                                 {Folders, QStringLiteral("Folder100Desc")},
+                                 {Files, QStringLiteral("File101Path")},
                                  {QStringLiteral("Other"), QStringLiteral("Key")}};
     return keys;
 }
@@ -102,7 +104,9 @@ QString shown(const QString &text)
 class Script
 {
 public:
-    explicit Script(const QByteArray &bytes) : m_bytes(bytes) {}
+    explicit Script(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {}
     bool atEnd() const { return m_at >= m_bytes.size(); }
     int next() { return atEnd() ? 0 : static_cast<unsigned char>(m_bytes[m_at++]); }
 
@@ -185,7 +189,9 @@ struct Window
 class Run
 {
 public:
-    explicit Run(const QString &directory) : m_directory(directory) {}
+    explicit Run(const QString &directory)
+        : m_directory(directory)
+    {}
 
     QStringList broken;
 
@@ -207,7 +213,8 @@ private:
     }
     Stamp stamp() const
     {
-        struct stat status {};
+        struct stat status
+        {};
         if (::stat(QFile::encodeName(path()).constData(), &status) != 0)
             return {};
         return {status.st_ino, qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
@@ -225,7 +232,8 @@ private:
 
 void Run::checkNoStrayFiles(const QString &after)
 {
-    const QStringList names = QDir(m_directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names =
+        QDir(m_directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names)
         check(name == QLatin1String("Quillbox.ini"), after + QStringLiteral(": file left behind: ") + name);
 }
@@ -236,7 +244,8 @@ void Run::checkEntriesWhole(const Stored &stored, const QString &after)
     for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
         for (int i = 0; i < EntrySlots; ++i) {
             const Entry &entry = stored.entries(kind)[i];
-            check(entry.Path.isEmpty() == entry.Desc.isEmpty(), after + QStringLiteral(": half entry ") + PathKey(kind, i));
+            check(entry.Path.isEmpty() == entry.Desc.isEmpty(),
+                  after + QStringLiteral(": half entry ") + PathKey(kind, i));
         }
     }
 }
@@ -274,7 +283,8 @@ void Run::start()
         const QStringList valid = option.field == &Settings::BackgroundNumber
             ? QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}
             : QStringList{QStringLiteral("0"), QStringLiteral("1")};
-        check(valid.contains(value), QStringLiteral("start: ") + option.key + QStringLiteral(" left as ") + shown(value));
+        check(valid.contains(value),
+              QStringLiteral("start: ") + option.key + QStringLiteral(" left as ") + shown(value));
     }
     const Stored stored = Stored::read();
     checkEntriesWhole(stored, QStringLiteral("start"));
@@ -294,7 +304,8 @@ void Run::start()
 
 void Run::write(const Key &key, const IniValue &value)
 {
-    const QString what = QStringLiteral("write %1/%2=%3").arg(key.section, key.name, value ? shown(*value) : QStringLiteral("(none)"));
+    const QString what =
+        QStringLiteral("write %1/%2=%3").arg(key.section, key.name, value ? shown(*value) : QStringLiteral("(none)"));
     const QList<Key> &sample = sampleKeys();
     const QStringList sampleBefore = readAll(sample);
     const QByteArray before = bytes();
@@ -328,7 +339,8 @@ void Run::read(const Key &key)
     const QString value = ReadIni(key.section, key.name);
     // 254 bytes of the file at most: never more characters than that.
     check(value.size() <= 254, what + QStringLiteral(": longer than 254 characters"));
-    check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')), what + QStringLiteral(": a line break"));
+    check(!value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')),
+          what + QStringLiteral(": a line break"));
     check(ReadIni(key.section, key.name) == value, what + QStringLiteral(": reads differently the second time"));
     check(bytes() == before && stamp() == stampBefore, what + QStringLiteral(": touched the file"));
 }
@@ -430,14 +442,17 @@ void Run::save()
             if (!entry.isUsed())
                 continue;
             const Entry &read = stored.entries(kind)[next];
-            check(IniRules::ReadBackOf(entry.Path).contains(read.Path) && IniRules::ReadBackOf(entry.Desc).contains(read.Desc),
+            check(IniRules::ReadBackOf(entry.Path).contains(read.Path)
+                      && IniRules::ReadBackOf(entry.Desc).contains(read.Desc),
                   QStringLiteral("save: entry %1 reads %2 / %3 instead of %4 / %5")
-                      .arg(PathKey(kind, next), shown(read.Path), shown(read.Desc), shown(entry.Path), shown(entry.Desc)));
+                      .arg(PathKey(kind, next), shown(read.Path), shown(read.Desc), shown(entry.Path),
+                           shown(entry.Desc)));
             ++next;
         }
         for (int i = next; i < EntrySlots; ++i) {
             const Entry &read = stored.entries(kind)[i];
-            check(read.Path.isEmpty() && read.Desc.isEmpty(), QStringLiteral("save: entry the user did not make at ") + PathKey(kind, i));
+            check(read.Path.isEmpty() && read.Desc.isEmpty(),
+                  QStringLiteral("save: entry the user did not make at ") + PathKey(kind, i));
         }
     }
 

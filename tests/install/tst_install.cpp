@@ -22,10 +22,7 @@ namespace {
 
 const QList<int> IconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
-QString buildDirectory()
-{
-    return qEnvironmentVariable("QUILLBOX_TEST_BINARY_DIR");
-}
+QString buildDirectory() { return qEnvironmentVariable("QUILLBOX_TEST_BINARY_DIR"); }
 
 struct Result
 {
@@ -193,12 +190,16 @@ void TestInstall::installPutsEachFileInItsPlace()
     const Result result = install(m_prefix);
     QVERIFY2(result.exitCode == 0, qPrintable(result.output));
 
-    QStringList expected{QStringLiteral("d bin"), QStringLiteral("l bin/quillbox -> ../lib/quillbox/quillbox"),
-                         QStringLiteral("d lib"), QStringLiteral("d lib/quillbox"),
+    QStringList expected{QStringLiteral("d bin"),
+                         QStringLiteral("l bin/quillbox -> ../lib/quillbox/quillbox"),
+                         QStringLiteral("d lib"),
+                         QStringLiteral("d lib/quillbox"),
                          QStringLiteral("f lib/quillbox/install-manifest.txt"),
-                         QStringLiteral("f lib/quillbox/quillbox"), QStringLiteral("d share"),
+                         QStringLiteral("f lib/quillbox/quillbox"),
+                         QStringLiteral("d share"),
                          QStringLiteral("d share/applications"),
-                         QStringLiteral("f share/applications/quillbox.desktop"), QStringLiteral("d share/icons")};
+                         QStringLiteral("f share/applications/quillbox.desktop"),
+                         QStringLiteral("d share/icons")};
     expected << iconNames(QStringLiteral("share/icons/hicolor"));
     expected.sort();
     QCOMPARE(names(m_prefix), expected);
@@ -211,8 +212,8 @@ void TestInstall::installPutsEachFileInItsPlace()
     const QString menuEntry = m_prefix + QStringLiteral("/share/applications/quillbox.desktop");
     QCOMPARE(validationProblems(menuEntry), QString());
     const QByteArray entry = readFile(menuEntry);
-    for (const char *line : {"Name=Quillbox\n", "Icon=quillbox\n", "StartupNotify=false\n", "Categories=Utility;\n",
-                             "Comment="})
+    for (const char *line :
+         {"Name=Quillbox\n", "Icon=quillbox\n", "StartupNotify=false\n", "Categories=Utility;\n", "Comment="})
         QVERIFY2(entry.contains(line), line);
 }
 
@@ -303,7 +304,7 @@ void TestInstall::uninstallLeavesThePrefixAsItWasButTheSettings()
     QStringList expected = m_before;
     expected << QStringLiteral("d lib") << QStringLiteral("d lib/quillbox")
              << QStringLiteral("f lib/quillbox/Quillbox.ini ")
-                    + QString::fromLatin1(QCryptographicHash::hash(settings, QCryptographicHash::Sha1).toHex());
+            + QString::fromLatin1(QCryptographicHash::hash(settings, QCryptographicHash::Sha1).toHex());
     expected.sort();
     QCOMPARE(tree(m_prefix), expected);
     // Its autostart entry would start nothing any more.
@@ -366,10 +367,10 @@ void TestInstall::iconCacheIsRebuilt()
 void TestInstall::archiveRunsWhereUnpacked()
 {
     const QString packages = m_root.filePath(QStringLiteral("packages"));
-    const Result packed = run(QStringLiteral("cpack"), {QStringLiteral("-G"), QStringLiteral("TGZ"),
-                                                        QStringLiteral("--config"),
-                                                        buildDirectory() + QStringLiteral("/CPackConfig.cmake"),
-                                                        QStringLiteral("-B"), packages});
+    const Result packed =
+        run(QStringLiteral("cpack"),
+            {QStringLiteral("-G"), QStringLiteral("TGZ"), QStringLiteral("--config"),
+             buildDirectory() + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), packages});
     QVERIFY2(packed.exitCode == 0, qPrintable(packed.output));
     const QString archive = packages + QStringLiteral("/quillbox-2.1-linux-x86_64.tar.gz");
     QVERIFY2(QFileInfo::exists(archive), qPrintable(packed.output));

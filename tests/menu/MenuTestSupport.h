@@ -17,7 +17,8 @@ struct EntryInSlot
     QString desc;
 };
 
-inline quillbox::settings::Settings MenuSettings(const QList<EntryInSlot> &folders = {}, const QList<EntryInSlot> &files = {})
+inline quillbox::settings::Settings MenuSettings(const QList<EntryInSlot> &folders = {},
+                                                 const QList<EntryInSlot> &files = {})
 {
     quillbox::settings::Settings settings;
     for (const EntryInSlot &e : folders)
@@ -89,7 +90,8 @@ inline int ShownBackground(QMenu *menu, QAction *item)
 {
     const MenuLook look = LookOf(menu, item);
     for (int number = 1; number <= 3; ++number) {
-        const QImage picture = quillbox::resources::BackgroundPicture(number).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture =
+            quillbox::resources::BackgroundPicture(number).toImage().convertToFormat(QImage::Format_RGB32);
         bool all = true;
         for (int y = look.item.top() + 1; all && y < look.item.bottom(); ++y) {
             for (int x = look.item.right() - 12; all && x < look.item.right() - 2; ++x)

@@ -49,7 +49,8 @@ void TestLaunchMenuItem::commandLines_data()
         << QStringLiteral("mnuFile(37)") << QStringLiteral("/home/u/my notes.txt")
         << Lines{{QStringLiteral("rundll32.exe url.dll,FileProtocolHandler /home/u/my notes.txt"), max}};
     QTest::newRow("file by bare name") << QStringLiteral("mnuFile(0)") << QStringLiteral("Regedit.exe")
-                                       << Lines{{QStringLiteral("rundll32.exe url.dll,FileProtocolHandler Regedit.exe"), max}};
+                                       << Lines{{QStringLiteral("rundll32.exe url.dll,FileProtocolHandler Regedit.exe"),
+                                                 max}};
     QTest::newRow("seven characters are enough") << QStringLiteral("mnuFold") << QStringLiteral("/x")
                                                  << Lines{{QStringLiteral("explorer.exe /n,/e,\"/x\""), max}};
     QTest::newRow("key shorter than seven") << QStringLiteral("mnuFo") << QStringLiteral("/x") << Lines{};

@@ -51,10 +51,7 @@ Settings LongEntries()
     return settings;
 }
 
-QRect screenAt(const QPoint &point)
-{
-    return QGuiApplication::screenAt(point)->geometry();
-}
+QRect screenAt(const QPoint &point) { return QGuiApplication::screenAt(point)->geometry(); }
 
 } // namespace
 
@@ -130,10 +127,10 @@ void TestMenuScreens::menusOpenWhollyOnThePointersScreen_data()
     for (int s = 0; s < Screens.size(); ++s) {
         const QRect screen = Screens[s].adjusted(8, 8, -8, -8); // a tray icon's centre is this far in at least
         const QList<std::pair<const char *, QPoint>> places = {
-            {"top left", screen.topLeft()},       {"top", {screen.center().x(), screen.top()}},
-            {"top right", screen.topRight()},     {"right", {screen.right(), screen.center().y()}},
+            {"top left", screen.topLeft()},         {"top", {screen.center().x(), screen.top()}},
+            {"top right", screen.topRight()},       {"right", {screen.right(), screen.center().y()}},
             {"bottom right", screen.bottomRight()}, {"bottom", {screen.center().x(), screen.bottom()}},
-            {"bottom left", screen.bottomLeft()}, {"left", {screen.left(), screen.center().y()}},
+            {"bottom left", screen.bottomLeft()},   {"left", {screen.left(), screen.center().y()}},
         };
         for (const auto &[name, point] : places)
             QTest::addRow("screen %d %s", s, name) << point;
@@ -148,11 +145,14 @@ void TestMenuScreens::menusOpenWhollyOnThePointersScreen()
     QMenu *files = openFilesAt(pointer);
     QVERIFY(files);
     const QRect main = m_form.mnuMainMenu->geometry();
-    QVERIFY2(screen.contains(main), qPrintable(QStringLiteral("main menu %1,%2 %3x%4")
-                                                   .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())));
+    QVERIFY2(
+        screen.contains(main),
+        qPrintable(
+            QStringLiteral("main menu %1,%2 %3x%4").arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())));
     const QRect sub = files->geometry();
-    QVERIFY2(screen.contains(sub), qPrintable(QStringLiteral("submenu %1,%2 %3x%4")
-                                                  .arg(sub.x()).arg(sub.y()).arg(sub.width()).arg(sub.height())));
+    QVERIFY2(
+        screen.contains(sub),
+        qPrintable(QStringLiteral("submenu %1,%2 %3x%4").arg(sub.x()).arg(sub.y()).arg(sub.width()).arg(sub.height())));
     // Beside the main menu where there is room for it: it may only reach
     // over the main menu's frame, as submenus do.
     const bool roomBeside = sub.width() <= std::max(main.left() - screen.left(), screen.right() - main.right());

@@ -27,28 +27,22 @@ using namespace quillbox::menu;
 
 namespace {
 
-const QStringList FixedTexts = {
-    QStringLiteral("Folders"),           QStringLiteral("Files"),     QStringLiteral("-"),
-    QStringLiteral("Screen Saver"),      QStringLiteral("-"),         QStringLiteral("&Configuration..."),
-    QStringLiteral("&About..."),         QStringLiteral("&Hide"),     QStringLiteral("-"),
-    QStringLiteral("E&xit...")};
-const QStringList FixedKeys = {
-    QStringLiteral("mnuMainFolder"),  QStringLiteral("mnuMainFile"), QStringLiteral("mnuSeparator1"),
-    QStringLiteral("mnuScreenSaver"), QStringLiteral("mnuSeparator2"), QStringLiteral("mnuConfiguration"),
-    QStringLiteral("mnuAbout"),       QStringLiteral("mnuHide"),     QStringLiteral("mnuSeparator3"),
-    QStringLiteral("mnuExit")};
+const QStringList FixedTexts = {QStringLiteral("Folders"),   QStringLiteral("Files"),
+                                QStringLiteral("-"),         QStringLiteral("Screen Saver"),
+                                QStringLiteral("-"),         QStringLiteral("&Configuration..."),
+                                QStringLiteral("&About..."), QStringLiteral("&Hide"),
+                                QStringLiteral("-"),         QStringLiteral("E&xit...")};
+const QStringList FixedKeys = {QStringLiteral("mnuMainFolder"), QStringLiteral("mnuMainFile"),
+                               QStringLiteral("mnuSeparator1"), QStringLiteral("mnuScreenSaver"),
+                               QStringLiteral("mnuSeparator2"), QStringLiteral("mnuConfiguration"),
+                               QStringLiteral("mnuAbout"),      QStringLiteral("mnuHide"),
+                               QStringLiteral("mnuSeparator3"), QStringLiteral("mnuExit")};
 const QStringList CommandKeys = {QStringLiteral("mnuScreenSaver"), QStringLiteral("mnuConfiguration"),
                                  QStringLiteral("mnuAbout"), QStringLiteral("mnuHide"), QStringLiteral("mnuExit")};
 
-QAction *action(const FormMenu &form, const QString &key)
-{
-    return form.mnuMainMenu->findChild<QAction *>(key);
-}
+QAction *action(const FormMenu &form, const QString &key) { return form.mnuMainMenu->findChild<QAction *>(key); }
 
-QMenu *headMenu(const FormMenu &form, const QString &headKey)
-{
-    return action(form, headKey)->menu();
-}
+QMenu *headMenu(const FormMenu &form, const QString &headKey) { return action(form, headKey)->menu(); }
 
 QImage imageOf(const QIcon &icon)
 {
@@ -129,10 +123,7 @@ void TestPopupMenu::initTestCase()
     QCursor::setPos(200, 150);
 }
 
-void TestPopupMenu::init()
-{
-    QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_doubleClickInterval);
-}
+void TestPopupMenu::init() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(m_doubleClickInterval); }
 
 void TestPopupMenu::fixedItemsInOrder()
 {
@@ -152,7 +143,8 @@ void TestPopupMenu::fixedItemsInOrder()
         QVERIFY(!action(form, key)->isChecked());
     }
     QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(QStringLiteral("mnuMainMenu"))), QStringLiteral("mnuMainMenu"));
-    QVERIFY(form.mnuSeparator1->isSeparator() && form.mnuSeparator2->isSeparator() && form.mnuSeparator3->isSeparator());
+    QVERIFY(form.mnuSeparator1->isSeparator() && form.mnuSeparator2->isSeparator()
+            && form.mnuSeparator3->isSeparator());
 }
 
 void TestPopupMenu::entriesUnderTheirHeads_data()
@@ -254,9 +246,9 @@ void TestPopupMenu::hundredEntries()
 
 void TestPopupMenu::secondShowingShowsEachEntryOnce()
 {
-    Settings settings = MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")},
-                                      {1, QStringLiteral("/b"), QStringLiteral("B")}},
-                                     {{0, QStringLiteral("/f"), QStringLiteral("F")}});
+    Settings settings =
+        MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")}, {1, QStringLiteral("/b"), QStringLiteral("B")}},
+                     {{0, QStringLiteral("/f"), QStringLiteral("F")}});
     FormMenu form;
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, settings);
@@ -282,8 +274,9 @@ void TestPopupMenu::secondShowingShowsEachEntryOnce()
     settings.FolderEntries[5] = {QStringLiteral("/y"), QStringLiteral("Y")};
     BuildPopupMenu(ctl, form, settings);
     QMenu *folders = headMenu(form, QStringLiteral("mnuMainFolder"));
-    QCOMPARE(ObjectNames(folders),
-             (QStringList{QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFolder(1)"), QStringLiteral("mnuFolder(5)")}));
+    QCOMPARE(
+        ObjectNames(folders),
+        (QStringList{QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFolder(1)"), QStringLiteral("mnuFolder(5)")}));
     QCOMPARE(ShownTexts(folders), (QStringList{QStringLiteral("Z"), QStringLiteral("B"), QStringLiteral("Y")}));
     QCOMPARE(folders->findChildren<QAction *>(QStringLiteral("mnuFolder(1)")).size(), 1);
     QCOMPARE(NumberedItems(ctl), items + 1);
@@ -341,12 +334,13 @@ void TestPopupMenu::effectsOnlyForExactlyOne()
 
     const QStringList items = QStringList{QStringLiteral("mnuMainFolder"), QStringLiteral("mnuMainFile"),
                                           QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFile(0)")}
-                              + CommandKeys;
+        + CommandKeys;
     for (const QString &key : items) {
         QAction *item = form.mnuMainMenu->findChild<QAction *>(key);
         if (!item)
-            item = headMenu(form, key.contains(QLatin1String("Folder")) ? QStringLiteral("mnuMainFolder")
-                                                                          : QStringLiteral("mnuMainFile"))
+            item = headMenu(form,
+                            key.contains(QLatin1String("Folder")) ? QStringLiteral("mnuMainFolder")
+                                                                  : QStringLiteral("mnuMainFile"))
                        ->findChild<QAction *>(key);
         QVERIFY2(item, qPrintable(key));
         QCOMPARE(!item->icon().isNull(), on);
@@ -370,13 +364,16 @@ void TestPopupMenu::iconsByRole()
     BuildPopupMenu(ctl, form, settings);
 
     const QList<QPair<QString, int>> expected = {
-        {QStringLiteral("mnuMainFolder"), 0}, {QStringLiteral("mnuMainFile"), 0}, {QStringLiteral("mnuFolder(3)"), 1},
-        {QStringLiteral("mnuFile(4)"), 2},    {QStringLiteral("mnuScreenSaver"), 3}, {QStringLiteral("mnuConfiguration"), 4},
-        {QStringLiteral("mnuAbout"), 5},      {QStringLiteral("mnuHide"), 6},       {QStringLiteral("mnuExit"), 7}};
+        {QStringLiteral("mnuMainFolder"), 0},  {QStringLiteral("mnuMainFile"), 0},
+        {QStringLiteral("mnuFolder(3)"), 1},   {QStringLiteral("mnuFile(4)"), 2},
+        {QStringLiteral("mnuScreenSaver"), 3}, {QStringLiteral("mnuConfiguration"), 4},
+        {QStringLiteral("mnuAbout"), 5},       {QStringLiteral("mnuHide"), 6},
+        {QStringLiteral("mnuExit"), 7}};
     for (const auto &[key, icon] : expected) {
-        const QMenu *under = key.startsWith(QLatin1String("mnuFolder(")) ? headMenu(form, QStringLiteral("mnuMainFolder"))
-                           : key.startsWith(QLatin1String("mnuFile("))   ? headMenu(form, QStringLiteral("mnuMainFile"))
-                                                                          : form.mnuMainMenu;
+        const QMenu *under = key.startsWith(QLatin1String("mnuFolder("))
+            ? headMenu(form, QStringLiteral("mnuMainFolder"))
+            : key.startsWith(QLatin1String("mnuFile(")) ? headMenu(form, QStringLiteral("mnuMainFile"))
+                                                        : form.mnuMainMenu;
         const QAction *item = under->findChild<QAction *>(key);
         QVERIFY2(item, qPrintable(key));
         QCOMPARE(imageOf(item->icon()), imageOf(MenuIcon(icon)));
@@ -518,10 +515,9 @@ void TestPopupMenu::choosingAnEntryLaunchesItBeforeShowReturns()
 
     RecordingRunner runner;
     TrayMenu menu;
-    const Settings settings =
-        MenuSettings({{0, QStringLiteral("/"), QStringLiteral("Root")},
-                      {2, QStringLiteral("/srv/My Files"), QStringLiteral("Mine")}},
-                     {{7, QStringLiteral("/home/u/notes v2.txt"), QStringLiteral("Notes")}});
+    const Settings settings = MenuSettings({{0, QStringLiteral("/"), QStringLiteral("Root")},
+                                            {2, QStringLiteral("/srv/My Files"), QStringLiteral("Mine")}},
+                                           {{7, QStringLiteral("/home/u/notes v2.txt"), QStringLiteral("Notes")}});
     whenOpen(this, [&] { pressInOpenPopup(keys); });
     ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), settings);
 

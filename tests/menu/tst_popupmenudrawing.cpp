@@ -88,14 +88,12 @@ std::optional<QPoint> findIcon(const QImage &image, const QRect &rect, const QIc
     return std::nullopt;
 }
 
-int lightness(QRgb rgb)
-{
-    return QColor(rgb).lightness();
-}
+int lightness(QRgb rgb) { return QColor(rgb).lightness(); }
 
 QString screenshotDirectory()
 {
-    const QString dir = qEnvironmentVariable("QUILLBOX_TEST_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
+    const QString dir =
+        qEnvironmentVariable("QUILLBOX_TEST_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     return dir;
 }
@@ -127,9 +125,7 @@ void TestPopupMenuDrawing::boldCaptionsAreWider()
     const OpenMenu bold(settings);
 
     for (const QString &key : {QStringLiteral("mnuScreenSaver"), QStringLiteral("mnuConfiguration")}) {
-        const auto rect = [&](const OpenMenu &open) {
-            return open.itemRect(open.menu()->findChild<QAction *>(key));
-        };
+        const auto rect = [&](const OpenMenu &open) { return open.itemRect(open.menu()->findChild<QAction *>(key)); };
         const int regularWidth = inkWidth(regular.image(), rect(regular));
         const int boldWidth = inkWidth(bold.image(), rect(bold));
         QVERIFY2(regularWidth > 40, qPrintable(QString::number(regularWidth)));
@@ -267,7 +263,8 @@ void TestPopupMenuDrawing::itemsAreComfortablyHigh()
 void TestPopupMenuDrawing::longDescriptionsAreElided()
 {
     const QString longest(254, QLatin1Char('W'));
-    const OpenMenu open(MenuSettings({{0, QStringLiteral("/"), longest}, {1, QStringLiteral("/tmp"), QStringLiteral("Temp")}}));
+    const OpenMenu open(
+        MenuSettings({{0, QStringLiteral("/"), longest}, {1, QStringLiteral("/tmp"), QStringLiteral("Temp")}}));
     QMenu *folders = open.form.mnuMainFolder->menu();
     folders->popup(QPoint(200, 24));
     QVERIFY(folders->width() < 640);
@@ -316,7 +313,8 @@ void TestPopupMenuDrawing::screenshots()
         painter.drawPixmap(open.menu()->pos(), open.menu()->grab());
         painter.drawPixmap(folders->pos(), folders->grab());
     }
-    const QString path = screenshotDirectory() + QStringLiteral("/menu-%1.png").arg(QLatin1String(QTest::currentDataTag()));
+    const QString path =
+        screenshotDirectory() + QStringLiteral("/menu-%1.png").arg(QLatin1String(QTest::currentDataTag()));
     QVERIFY(shot.save(path));
     folders->hide();
 }

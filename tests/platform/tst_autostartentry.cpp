@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(validate.readAll(), QByteArray());
         QCOMPARE(validate.exitCode(), 0);
         if (!glibStartsIt) {
-            const QString exec = QStringLiteral("\nExec=\"%1\"\n").arg(QString(program).replace(
-                QLatin1Char('%'), QLatin1String("%%")));
+            const QString exec =
+                QStringLiteral("\nExec=\"%1\"\n").arg(QString(program).replace(QLatin1Char('%'), QLatin1String("%%")));
             QVERIFY(QString::fromUtf8(Autostart::entryFor(program)).contains(exec));
             return;
         }

@@ -44,7 +44,8 @@ void TestByteText::bytesSurviveDecodeAndEncode_data()
     QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << escaped({0xF4, 0x90, 0x80, 0x80});
     QTest::newRow("escape after four-byte character")
         << QByteArray("\xF0\x90\x82\x80\x80") << QStringLiteral("\U00010080") + escaped({0x80});
-    QTest::newRow("mixed") << QByteArray("\xC3\xA9-\xE9-\xE2\x82\xAC") << QStringLiteral("\u00E9-") + escaped({0xE9}) + QStringLiteral("-\u20AC");
+    QTest::newRow("mixed") << QByteArray("\xC3\xA9-\xE9-\xE2\x82\xAC")
+                           << QStringLiteral("\u00E9-") + escaped({0xE9}) + QStringLiteral("-\u20AC");
     QTest::newRow("byte-order mark inside") << QByteArray("Folde\xEF\xBB\xBFr") << QStringLiteral("Folde\uFEFFr");
     QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QStringLiteral("\uFEFF");
     QTest::newRow("nul") << QByteArray("a\0b", 3) << QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b");

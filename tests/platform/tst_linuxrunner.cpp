@@ -75,7 +75,7 @@ private:
     QStringList recorded(const QString &name);
     QString expand(QString text) const { return text.replace(QLatin1String("%T"), m_places.path()); }
 
-    QTemporaryDir m_bin;    // the stand-ins, first on PATH
+    QTemporaryDir m_bin; // the stand-ins, first on PATH
     QTemporaryDir m_record; // what they recorded
     QTemporaryDir m_places; // files and folders the tests open
     std::unique_ptr<PathOverride> m_path;
@@ -143,8 +143,8 @@ void TestLinuxRunner::parsesTheTwoForms_data()
                             << QStringLiteral("/a b");
     QTest::newRow("folder with quotes inside") << QStringLiteral("explorer.exe /n,/e,\"/a\"b\"\"")
                                                << int(ParsedCommandLine::OpenFolder) << QStringLiteral("/a\"b\"");
-    QTest::newRow("folder without closing quote") << QStringLiteral("explorer.exe /n,/e,\"/a") << int(ParsedCommandLine::Unknown)
-                                                  << QString();
+    QTest::newRow("folder without closing quote")
+        << QStringLiteral("explorer.exe /n,/e,\"/a") << int(ParsedCommandLine::Unknown) << QString();
     QTest::newRow("file keeps its blanks") << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler  a b ")
                                            << int(ParsedCommandLine::OpenTarget) << QStringLiteral(" a b ");
     QTest::newRow("other program") << QStringLiteral("notepad.exe x") << int(ParsedCommandLine::Unknown) << QString();
@@ -218,8 +218,8 @@ void TestLinuxRunner::programsAreStarted_data()
     QTest::newRow("path of bytes that are not UTF-8")
         << ByteText::decode("%T/caf\xE9/r\xE9sum\xE9.sh") << QStringLiteral("program")
         << QStringList{ByteText::decode("%T/caf\xE9/r\xE9sum\xE9.sh")};
-    QTest::newRow("relative path beginning with a dash")
-        << QStringLiteral("-tools/run.sh") << QStringLiteral("program") << QStringList{QStringLiteral("./-tools/run.sh")};
+    QTest::newRow("relative path beginning with a dash") << QStringLiteral("-tools/run.sh") << QStringLiteral("program")
+                                                         << QStringList{QStringLiteral("./-tools/run.sh")};
     QTest::newRow("bare name on PATH") << QStringLiteral("quillbox-tool") << QStringLiteral("quillbox-tool")
                                        << QStringList();
 }
@@ -244,9 +244,9 @@ void TestLinuxRunner::startedProgramRunsOnItsOwn()
     const int ours = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
     QVERIFY(ours > STDERR_FILENO);
     qputenv("QUILLBOX_PROBE_FD", QByteArray::number(ours));
-    CurrentRunner().startCommandLine(
-        QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ") + m_places.filePath(QStringLiteral("probe.sh")),
-        Runner::Maximized);
+    CurrentRunner().startCommandLine(QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ")
+                                         + m_places.filePath(QStringLiteral("probe.sh")),
+                                     Runner::Maximized);
 
     QFile out(m_record.filePath(QStringLiteral("probe.out")));
     QTRY_VERIFY_WITH_TIMEOUT(out.exists(), 20000);

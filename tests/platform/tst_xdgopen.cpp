@@ -39,10 +39,7 @@ namespace {
 
 const QByteArray EndMark = "--end--";
 
-void setEnv(const char *name, const QString &value)
-{
-    qputenv(name, QFile::encodeName(value));
-}
+void setEnv(const char *name, const QString &value) { qputenv(name, QFile::encodeName(value)); }
 
 bool writeFile(const QString &path, const QByteArray &text)
 {
@@ -62,13 +59,14 @@ void TestXdgOpen::initTestCase()
     QVERIFY(QDir().mkpath(m_work));
 
     const QString recorder = root + QStringLiteral("/bin/recorder.sh");
-    QVERIFY(writeFile(recorder, "#!/bin/sh\nprintf '%s\\0' \"$PWD\" \"$@\" " + EndMark + " > \"" +
-                                    QFile::encodeName(root) + "/call.tmp\"\nmv \"" + QFile::encodeName(root) +
-                                    "/call.tmp\" \"" + QFile::encodeName(root) + "/call\"\n"));
+    QVERIFY(writeFile(recorder,
+                      "#!/bin/sh\nprintf '%s\\0' \"$PWD\" \"$@\" " + EndMark + " > \"" + QFile::encodeName(root)
+                          + "/call.tmp\"\nmv \"" + QFile::encodeName(root) + "/call.tmp\" \"" + QFile::encodeName(root)
+                          + "/call\"\n"));
     QVERIFY(QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QVERIFY(writeFile(root + QStringLiteral("/data/applications/quillbox-recorder.desktop"),
-                      "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(recorder) +
-                          " %f\n"));
+    QVERIFY(
+        writeFile(root + QStringLiteral("/data/applications/quillbox-recorder.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(recorder) + " %f\n"));
     QVERIFY(writeFile(root + QStringLiteral("/config/mimeapps.list"),
                       "[Default Applications]\ntext/plain=quillbox-recorder.desktop\n"
                       "inode/directory=quillbox-recorder.desktop\n"));
@@ -95,10 +93,7 @@ void TestXdgOpen::initTestCase()
     QVERIFY(QDir::setCurrent(m_work));
 }
 
-void TestXdgOpen::init()
-{
-    QFile::remove(m_sandbox.filePath(QStringLiteral("call")));
-}
+void TestXdgOpen::init() { QFile::remove(m_sandbox.filePath(QStringLiteral("call"))); }
 
 QStringList TestXdgOpen::recordedCall()
 {

@@ -42,8 +42,8 @@ void ResourcesTest::storedFiles_data()
     for (int i = 0; i < MenuIconCount; ++i) {
         QTest::addRow("menu icon %d", i) << QStringLiteral(":/quillbox/icons/menu-%1.png").arg(i) << QByteArray("png")
                                          << QSize(16, 16) << true;
-        QTest::addRow("menu icon %d @2x", i) << QStringLiteral(":/quillbox/icons/menu-%1@2x.png").arg(i)
-                                             << QByteArray("png") << QSize(32, 32) << false;
+        QTest::addRow("menu icon %d @2x", i)
+            << QStringLiteral(":/quillbox/icons/menu-%1@2x.png").arg(i) << QByteArray("png") << QSize(32, 32) << false;
     }
     QTest::newRow("background 1") << QStringLiteral(":/quillbox/backgrounds/background-1.bmp") << QByteArray("bmp")
                                   << QSize(200, 30) << false;
@@ -104,8 +104,8 @@ void ResourcesTest::backgroundsKeepMenuTextReadable()
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-                darkest = std::min(darkest, 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
-                                                0.0722 * linear(c.blueF()));
+                darkest = std::min(
+                    darkest, 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF()));
             }
         QVERIFY2(darkest >= 0.75, qPrintable(QStringLiteral("background %1: %2").arg(number).arg(darkest)));
     }

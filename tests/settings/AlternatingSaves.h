@@ -9,7 +9,8 @@ inline quillbox::settings::Settings AlternatingSettings(int which)
     quillbox::settings::Settings settings;
     const QString mark = QString::number(which);
     for (int i = 0; i < quillbox::settings::EntrySlots; ++i) {
-        settings.FolderEntries[i] = {QStringLiteral("/folder/%1/").arg(i) + mark, QStringLiteral("Folder %1 ").arg(i) + mark};
+        settings.FolderEntries[i] = {QStringLiteral("/folder/%1/").arg(i) + mark,
+                                     QStringLiteral("Folder %1 ").arg(i) + mark};
         settings.FileEntries[i] = {QStringLiteral("/file/%1/").arg(i) + mark, QStringLiteral("File %1 ").arg(i) + mark};
     }
     return settings;

@@ -32,14 +32,16 @@ Stamp agedStamp(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     const utimbuf past{1000000000, 1000000000};
     utime(name.constData(), &past);
-    struct stat status {};
+    struct stat status
+    {};
     stat(name.constData(), &status);
     return {status.st_mtime, status.st_ino};
 }
 
 Stamp stampOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     stat(QFile::encodeName(path).constData(), &status);
     return {status.st_mtime, status.st_ino};
 }
@@ -99,27 +101,40 @@ void TestIniFile::read_data()
     QTest::newRow("no key") << QByteArray("[Folders]\nFolder2Path=x\n") << folders << key << QString();
     QTest::newRow("empty value") << QByteArray("[Folders]\nFolder3Path=\n") << folders << key << QString();
     QTest::newRow("plain") << QByteArray("[Folders]\nFolder3Path=C:\\x\n") << folders << key << QStringLiteral("C:\\x");
-    QTest::newRow("names ignore case") << QByteArray("[fOLDERS]\nfolder3path=x\n") << folders << key << QStringLiteral("x");
+    QTest::newRow("names ignore case") << QByteArray("[fOLDERS]\nfolder3path=x\n") << folders << key
+                                       << QStringLiteral("x");
     QTest::newRow("blanks around names and value")
         << QByteArray("  [ Folders ]  \n  Folder3Path \t=  a b \t\n") << folders << key << QStringLiteral("a b");
-    QTest::newRow("double quotes stripped") << QByteArray("[Folders]\nFolder3Path=\" a \"\n") << folders << key << QStringLiteral(" a ");
-    QTest::newRow("single quotes stripped") << QByteArray("[Folders]\nFolder3Path='a'\n") << folders << key << QStringLiteral("a");
-    QTest::newRow("unmatched quote kept") << QByteArray("[Folders]\nFolder3Path=\"a\n") << folders << key << QStringLiteral("\"a");
-    QTest::newRow("lone quote kept") << QByteArray("[Folders]\nFolder3Path=\"\n") << folders << key << QStringLiteral("\"");
-    QTest::newRow("first section wins")
-        << QByteArray("[Folders]\nFolder1Path=a\n[Folders]\nFolder3Path=b\n") << folders << key << QString();
-    QTest::newRow("first key wins") << QByteArray("[Folders]\nFolder3Path=a\nFolder3Path=b\n") << folders << key << QStringLiteral("a");
-    QTest::newRow("header ends at last bracket") << QByteArray("[Fol]ders]\nFolder3Path=a\n") << QStringLiteral("Fol]ders") << key << QStringLiteral("a");
+    QTest::newRow("double quotes stripped")
+        << QByteArray("[Folders]\nFolder3Path=\" a \"\n") << folders << key << QStringLiteral(" a ");
+    QTest::newRow("single quotes stripped")
+        << QByteArray("[Folders]\nFolder3Path='a'\n") << folders << key << QStringLiteral("a");
+    QTest::newRow("unmatched quote kept")
+        << QByteArray("[Folders]\nFolder3Path=\"a\n") << folders << key << QStringLiteral("\"a");
+    QTest::newRow("lone quote kept") << QByteArray("[Folders]\nFolder3Path=\"\n") << folders << key
+                                     << QStringLiteral("\"");
+    QTest::newRow("first section wins") << QByteArray("[Folders]\nFolder1Path=a\n[Folders]\nFolder3Path=b\n") << folders
+                                        << key << QString();
+    QTest::newRow("first key wins") << QByteArray("[Folders]\nFolder3Path=a\nFolder3Path=b\n") << folders << key
+                                    << QStringLiteral("a");
+    QTest::newRow("header ends at last bracket")
+        << QByteArray("[Fol]ders]\nFolder3Path=a\n") << QStringLiteral("Fol]ders") << key << QStringLiteral("a");
     QTest::newRow("comment marker is part of the key")
         << QByteArray("[Folders]\n;Folder3Path=a\n#Folder3Path=b\n") << folders << key << QString();
-    QTest::newRow("line without equals is no key") << QByteArray("[Folders]\nFolder3Path\n") << folders << key << QString();
-    QTest::newRow("equals in value") << QByteArray("[Folders]\nFolder3Path=a=b\n") << folders << key << QStringLiteral("a=b");
+    QTest::newRow("line without equals is no key")
+        << QByteArray("[Folders]\nFolder3Path\n") << folders << key << QString();
+    QTest::newRow("equals in value") << QByteArray("[Folders]\nFolder3Path=a=b\n") << folders << key
+                                     << QStringLiteral("a=b");
     QTest::newRow("CRLF") << QByteArray("[Folders]\r\nFolder3Path=a\r\n") << folders << key << QStringLiteral("a");
     QTest::newRow("CR only") << QByteArray("[Folders]\rFolder3Path=a\r") << folders << key << QStringLiteral("a");
-    QTest::newRow("mixed line ends") << QByteArray("[Misc]\r\nX=1\r[Folders]\nFolder3Path=a") << folders << key << QStringLiteral("a");
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Folders]\nFolder3Path=a\n") << folders << key << QStringLiteral("a");
-    QTest::newRow("UTF-8 value") << QByteArray("[Folders]\nFolder3Path=/home/zoë/日本\n") << folders << key << QStringLiteral("/home/zoë/日本");
-    QTest::newRow("NUL ends a value") << QByteArray("[Folders]\nFolder3Path=ab\0cd\n", 28) << folders << key << QStringLiteral("ab");
+    QTest::newRow("mixed line ends") << QByteArray("[Misc]\r\nX=1\r[Folders]\nFolder3Path=a") << folders << key
+                                     << QStringLiteral("a");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Folders]\nFolder3Path=a\n") << folders << key
+                                     << QStringLiteral("a");
+    QTest::newRow("UTF-8 value") << QByteArray("[Folders]\nFolder3Path=/home/zoë/日本\n") << folders << key
+                                 << QStringLiteral("/home/zoë/日本");
+    QTest::newRow("NUL ends a value") << QByteArray("[Folders]\nFolder3Path=ab\0cd\n", 28) << folders << key
+                                      << QStringLiteral("ab");
     QTest::newRow("key before any section") << QByteArray("Folder3Path=a\n[Folders]\n") << folders << key << QString();
     QTest::newRow("bracket without close is no header")
         << QByteArray("[Folders]\n[Files\nFolder3Path=a\n") << folders << key << QStringLiteral("a");
@@ -127,7 +142,8 @@ void TestIniFile::read_data()
         << QByteArray("[Folders]\nFolder3Path=a\x1A\n\x1A") << folders << key << QStringLiteral("a");
     QTest::newRow("vertical tab and form feed are blanks")
         << QByteArray("\v[\fFolders\v]\f\n\vFolder3Path\f=\v a\f\x1A\n") << folders << key << QStringLiteral("a");
-    QTest::newRow("quotes inside blanks") << QByteArray("[Folders]\nFolder3Path=\x1A\" a \"\v\n") << folders << key << QStringLiteral(" a ");
+    QTest::newRow("quotes inside blanks")
+        << QByteArray("[Folders]\nFolder3Path=\x1A\" a \"\v\n") << folders << key << QStringLiteral(" a ");
 }
 
 void TestIniFile::read()
@@ -152,8 +168,7 @@ void TestIniFile::readCutsLongValuesAt254Bytes_data()
     QTest::newRow("exactly 254") << QByteArray(254, 'b') << QByteArray(254, 'b');
     QTest::newRow("255") << QByteArray(255, 'c') << QByteArray(254, 'c');
     // 253 ASCII bytes then a two-byte character: cutting at 254 would split it.
-    QTest::newRow("never splits a character")
-        << QByteArray(253, 'd') + "\xC3\xA9\xC3\xA9" << QByteArray(253, 'd');
+    QTest::newRow("never splits a character") << QByteArray(253, 'd') + "\xC3\xA9\xC3\xA9" << QByteArray(253, 'd');
     QTest::newRow("never splits a four-byte character")
         << QByteArray(252, 'e') + "\xF0\x9F\x93\x81" << QByteArray(252, 'e');
     QTest::newRow("bytes that are not UTF-8 count one each")
@@ -177,7 +192,8 @@ void TestIniFile::readCutsLongValuesAt254Bytes()
 void TestIniFile::bytesSurviveReadAndWrite_data()
 {
     QTest::addColumn<QByteArray>("value");
-    QTest::newRow("Windows-1252") << QByteArray("C:\\Caf\xE9 \x80 \x93quoted\x94 Stra\xDF" "e");
+    QTest::newRow("Windows-1252") << QByteArray("C:\\Caf\xE9 \x80 \x93quoted\x94 Stra\xDF"
+                                                "e");
     QTest::newRow("invalid UTF-8") << QByteArray("\xFF\xFE \xC3( \xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80 \xE2\x82");
     QTest::newRow("mixed") << QByteArray("/home/zo\xC3\xAB/Caf\xE9/\xE6\x97\xA5\xE6\x9C\xAC/\xF0\x9F\x93\x81\x81");
 }
@@ -255,8 +271,8 @@ void TestIniFile::write_data()
         << QByteArray("[Misc]\r\nA=1\r\n") << QStringLiteral("Misc") << QStringLiteral("B")
         << IniValue(QStringLiteral("2")) << QByteArray("[Misc]\r\nA=1\r\nB=2\r\n");
     QTest::newRow("last line without line end")
-        << QByteArray("[Misc]\r\nA=1") << QStringLiteral("Misc") << QStringLiteral("B")
-        << IniValue(QStringLiteral("2")) << QByteArray("[Misc]\r\nA=1\r\nB=2\r\n");
+        << QByteArray("[Misc]\r\nA=1") << QStringLiteral("Misc") << QStringLiteral("B") << IniValue(QStringLiteral("2"))
+        << QByteArray("[Misc]\r\nA=1\r\nB=2\r\n");
     QTest::newRow("byte-order mark kept")
         << QByteArray("\xEF\xBB\xBF[Misc]\nA=1\n") << QStringLiteral("Misc") << QStringLiteral("A")
         << IniValue(QStringLiteral("2")) << QByteArray("\xEF\xBB\xBF[Misc]\nA=2\n");
@@ -358,7 +374,8 @@ void TestIniFile::writeThatChangesNothingLeavesTheFileAlone()
     const QByteArray path = QFile::encodeName(ini.path());
     const utimbuf past{1000000000, 1000000000};
     QCOMPARE(utime(path.constData(), &past), 0);
-    struct stat before {};
+    struct stat before
+    {};
     QCOMPARE(stat(path.constData(), &before), 0);
 
     WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1"));
@@ -366,7 +383,8 @@ void TestIniFile::writeThatChangesNothingLeavesTheFileAlone()
     WriteMisc(QStringLiteral("Absent"), NoValue);
     WriteFolders(QStringLiteral("Folder0Path"), QStringLiteral("/x"));
 
-    struct stat after {};
+    struct stat after
+    {};
     QCOMPARE(stat(path.constData(), &after), 0);
     QCOMPARE(after.st_mtime, before.st_mtime);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -479,10 +497,11 @@ void TestIniFile::scopeEndsWithTheBytesTheCallsWouldLeave()
     QFETCH(quint32, seed);
     const QStringList sections = {QStringLiteral("Misc"), QStringLiteral("Folders"), QStringLiteral("Files"),
                                   QStringLiteral("New")};
-    const QStringList keys = {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B"),
+    const QStringList keys = {QStringLiteral("A"),           QStringLiteral("a"),         QStringLiteral("B"),
                               QStringLiteral("Folder0Path"), QStringLiteral("File1Desc"), QStringLiteral("K")};
-    const QList<IniValue> values = {QStringLiteral("1"), QString(), QStringLiteral(" x y "), NoValue, NoValue,
-                                    ByteText::decode("Caf\xE9"), QStringLiteral("\"q\"")};
+    const QList<IniValue> values = {
+        QStringLiteral("1"),    QString(), QStringLiteral(" x y "), NoValue, NoValue, ByteText::decode("Caf\xE9"),
+        QStringLiteral("\"q\"")};
     const auto run = [&](QStringList &reads) {
         QRandomGenerator random(seed);
         for (int op = 0; op < 120; ++op) {
@@ -601,7 +620,8 @@ void TestIniFile::ownerAndGroupAreKept()
 
     WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1"));
 
-    struct stat status {};
+    struct stat status
+    {};
     QCOMPARE(::stat(path.constData(), &status), 0);
     QCOMPARE(status.st_uid, nobody);
     QCOMPARE(status.st_gid, nobody);

@@ -105,8 +105,8 @@ void TestSettings::startOverABrokenFileLeavesItAsItWas_data()
         QTest::newRow(name) << int(trouble) << file << (readable ? QStringList{QStringLiteral("Mine")} : QStringList())
                             << (readable ? QStringLiteral("yes") : QString());
     }
-    QTest::newRow("full file system, first start") << int(IniTrouble::FullDisk) << QByteArray() << QStringList()
-                                                   << QString();
+    QTest::newRow("full file system, first start")
+        << int(IniTrouble::FullDisk) << QByteArray() << QStringList() << QString();
 }
 
 void TestSettings::startOverABrokenFileLeavesItAsItWas()
@@ -142,12 +142,13 @@ void TestSettings::entriesLoadIntoContiguousSlots_data()
     QTest::newRow("entry 5 alone gets the two defaults in front")
         << QByteArray("Folder5Path=/five\nFolder5Desc=Five\n")
         << QStringList{QStringLiteral("Windows"), QStringLiteral("Temp"), QStringLiteral("Five")};
-    QTest::newRow("indexes 0, 3, 7 load into slots 0, 1, 2")
-        << QByteArray("Folder7Path=/s\nFolder7Desc=Seven\nFolder0Path=/z\nFolder0Desc=Zero\nFolder3Path=/t\nFolder3Desc=Three\n")
-        << QStringList{QStringLiteral("Zero"), QStringLiteral("Three"), QStringLiteral("Seven")};
+    QTest::newRow("indexes 0, 3, 7 load into slots 0, 1, 2") << QByteArray(
+        "Folder7Path=/s\nFolder7Desc=Seven\nFolder0Path=/z\nFolder0Desc=Zero\nFolder3Path=/t\nFolder3Desc=Three\n")
+                                                             << QStringList{QStringLiteral("Zero"),
+                                                                            QStringLiteral("Three"),
+                                                                            QStringLiteral("Seven")};
     QTest::newRow("blanks count as text")
-        << QByteArray("Folder0Path=/z\nFolder0Desc=\" \"\n")
-        << QStringList{QStringLiteral(" ")};
+        << QByteArray("Folder0Path=/z\nFolder0Desc=\" \"\n") << QStringList{QStringLiteral(" ")};
     QTest::newRow("index 100 is never loaded")
         << QByteArray("Folder0Path=/z\nFolder0Desc=Zero\nFolder100Path=/h\nFolder100Desc=Hundred\n")
         << QStringList{QStringLiteral("Zero")};
@@ -196,13 +197,18 @@ void TestSettings::invalidOptionsAreRewritten_data()
 
     QTest::newRow("IconEffect yes") << QStringLiteral("IconEffect") << QByteArray("yes") << QStringLiteral("1");
     QTest::newRow("BoldEffect 2") << QStringLiteral("BoldEffect") << QByteArray("2") << QStringLiteral("0");
-    QTest::newRow("DeleteConfirmation blank 1") << QStringLiteral("DeleteConfirmation") << QByteArray("\" 1\"") << QStringLiteral("1");
-    QTest::newRow("ExitConfirmation 01") << QStringLiteral("ExitConfirmation") << QByteArray("01") << QStringLiteral("1");
+    QTest::newRow("DeleteConfirmation blank 1")
+        << QStringLiteral("DeleteConfirmation") << QByteArray("\" 1\"") << QStringLiteral("1");
+    QTest::newRow("ExitConfirmation 01") << QStringLiteral("ExitConfirmation") << QByteArray("01")
+                                         << QStringLiteral("1");
     QTest::newRow("ButtonEffect empty") << QStringLiteral("ButtonEffect") << QByteArray("") << QStringLiteral("0");
     QTest::newRow("BackgroundNumber 4") << QStringLiteral("BackgroundNumber") << QByteArray("4") << QStringLiteral("1");
-    QTest::newRow("BackgroundNumber empty") << QStringLiteral("BackgroundNumber") << QByteArray("") << QStringLiteral("1");
-    QTest::newRow("BackgroundNumber 02") << QStringLiteral("BackgroundNumber") << QByteArray("02") << QStringLiteral("1");
-    QTest::newRow("BackgroundNumber 3 is valid") << QStringLiteral("BackgroundNumber") << QByteArray("3") << QStringLiteral("3");
+    QTest::newRow("BackgroundNumber empty")
+        << QStringLiteral("BackgroundNumber") << QByteArray("") << QStringLiteral("1");
+    QTest::newRow("BackgroundNumber 02") << QStringLiteral("BackgroundNumber") << QByteArray("02")
+                                         << QStringLiteral("1");
+    QTest::newRow("BackgroundNumber 3 is valid")
+        << QStringLiteral("BackgroundNumber") << QByteArray("3") << QStringLiteral("3");
     QTest::newRow("BoldEffect 1 is valid") << QStringLiteral("BoldEffect") << QByteArray("1") << QStringLiteral("1");
     QTest::newRow("BoldEffect 1 and a DOS end-of-file mark is valid")
         << QStringLiteral("BoldEffect") << QByteArray("1\x1A") << QStringLiteral("1");
@@ -247,7 +253,8 @@ void TestSettings::repairedFileIsNotWrittenAgain()
 
     startUp();
 
-    struct stat after {};
+    struct stat after
+    {};
     QCOMPARE(stat(path.constData(), &after), 0);
     QCOMPARE(after.st_mtime, past.modtime);
     QCOMPARE(ini.bytes(), before);
