@@ -1,9 +1,11 @@
-// No lock to take: every copy runs.
+// No lock to take: every copy runs, and no lock file is ever held.
 #include "platform/InstanceLock.h"
+
+#include <QtGlobal>
 
 namespace quillbox::platform {
 
-InstanceLock::~InstanceLock() = default;
+InstanceLock::~InstanceLock() { Q_ASSERT(m_folder < 0 && m_file < 0); }
 
 InstanceLock::State InstanceLock::acquire() { return State::Held; }
 
