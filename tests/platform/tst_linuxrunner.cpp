@@ -6,6 +6,7 @@
 #include "platform/Runner.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,10 +33,13 @@ QByteArray recorderScript(const QByteArray &name, bool withPath = false)
 }
 
 // Records its process number, its session and whether the file descriptor
-// QUILLBOX_PROBE_FD is open in it, one per line.
+// QUILLBOX_PROBE_FD is open in it on the file QUILLBOX_PROBE_FILE, one per
+// line. The file is compared too: the shell keeps descriptors of its own,
+// which may have the same number.
 const QByteArray ProbeScript = "#!/bin/sh\n"
+                               "target=$(readlink /proc/$$/fd/$QUILLBOX_PROBE_FD)\n"
                                "{ echo $$; cut -d' ' -f6 /proc/$$/stat;\n"
-                               "  if [ -e /proc/$$/fd/$QUILLBOX_PROBE_FD ]; then echo open; else echo closed; fi\n"
+                               "  if [ \"$target\" = \"$QUILLBOX_PROBE_FILE\" ]; then echo open; else echo closed; fi\n"
                                "} > \"$QUILLBOX_RECORD_DIR/probe.tmp\"\n"
                                "mv \"$QUILLBOX_RECORD_DIR/probe.tmp\" \"$QUILLBOX_RECORD_DIR/probe.out\"\n";
 
@@ -241,9 +245,12 @@ void TestLinuxRunner::programsAreStarted()
 // none of our open files, and once it ends it is gone, not a zombie.
 void TestLinuxRunner::startedProgramRunsOnItsOwn()
 {
-    const int ours = ::open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
+    const QString marker = m_record.filePath(QStringLiteral("inherited"));
+    QVERIFY(WriteScript(marker, QByteArray()));
+    const int ours = ::open(QFile::encodeName(marker).constData(), O_RDONLY); // deliberately without O_CLOEXEC
     QVERIFY(ours > STDERR_FILENO);
     qputenv("QUILLBOX_PROBE_FD", QByteArray::number(ours));
+    qputenv("QUILLBOX_PROBE_FILE", QFile::encodeName(QFileInfo(marker).canonicalFilePath()));
     CurrentRunner().startCommandLine(QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ")
                                          + m_places.filePath(QStringLiteral("probe.sh")),
                                      Runner::Maximized);
