@@ -69,8 +69,6 @@ private:
     // True once the definition dialog's description shows selected text:
     // the program has filled it after Browse, and typing replaces it.
     bool waitForSelectedDescription(const QString &define) const;
-    // Types path into the open file picker and chooses it with Return.
-    bool pickFile(const QString &path) const;
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<QuillboxRun> m_run;
@@ -140,20 +138,6 @@ bool TestE2EWindowsWM::waitForFocus(const QString &window) const
 bool TestE2EWindowsWM::waitForGone(const QString &window) const
 {
     return WaitFor([&] { return !m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox")).contains(window); }, 10000);
-}
-
-bool TestE2EWindowsWM::pickFile(const QString &path) const
-{
-    const QString picker = focusedWindow();
-    m_run->type(path);
-    keys({QStringLiteral("Return")});
-    // The name box offers completions of what is typed. When its list shows
-    // before Return arrives (a busy machine), that Return only takes the
-    // completion and the picker stays; a user then presses Return again.
-    const bool closed = WaitFor([&] { return focusedWindow() != picker; }, 3000);
-    if (!closed && m_run->openMenus().isEmpty())
-        keys({QStringLiteral("Return")});
-    return waitForGone(picker);
 }
 
 bool TestE2EWindowsWM::waitForMessages(const QStringList &messages) const
@@ -366,7 +350,8 @@ void TestE2EWindowsWM::typingAfterBrowsingALongPath()
         QVERIFY(!define.isEmpty());
         keys({QStringLiteral("alt+b")});
         QVERIFY(!waitForFocusedWindow(QStringLiteral("Select a file")).isEmpty());
-        QVERIFY(pickFile(path));
+        m_run->type(path);
+        keys({QStringLiteral("Return")});
         QVERIFY(waitForFocus(define));
         QVERIFY(waitForSelectedDescription(define));
         if (atTheEnd)
@@ -414,8 +399,9 @@ void TestE2EWindowsWM::typedTextLandsInTheDescriptionAfterBrowsing()
         QVERIFY2(!define.isEmpty(), qPrintable(where("Add")));
         keys({QStringLiteral("alt+b")});
         QVERIFY2(!waitForFocusedWindow(QStringLiteral("Select a file")).isEmpty(), qPrintable(where("Browse")));
-        QVERIFY2(pickFile(path), qPrintable(where("file chosen")));
-        QVERIFY2(waitForFocus(define), qPrintable(where("back in the dialog")));
+        m_run->type(path);
+        keys({QStringLiteral("Return")});
+        QVERIFY2(waitForFocus(define), qPrintable(where("file chosen")));
         QVERIFY2(waitForSelectedDescription(define), qPrintable(where("description selected")));
         m_run->type(QStringLiteral("Run %1").arg(run));
         keys({QStringLiteral("alt+o")});
