@@ -69,6 +69,8 @@ private:
     // True once the definition dialog's description shows selected text:
     // the program has filled it after Browse, and typing replaces it.
     bool waitForSelectedDescription(const QString &define) const;
+    // Types path into the open file picker and chooses it with Return.
+    bool pickFile(const QString &path) const;
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<QuillboxRun> m_run;
@@ -138,6 +140,22 @@ bool TestE2EWindowsWM::waitForFocus(const QString &window) const
 bool TestE2EWindowsWM::waitForGone(const QString &window) const
 {
     return WaitFor([&] { return !m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox")).contains(window); }, 10000);
+}
+
+bool TestE2EWindowsWM::pickFile(const QString &path) const
+{
+    const QString picker = focusedWindow();
+    const auto pickerShown = [&] { return m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox")).contains(picker); };
+    m_run->type(path);
+    // The name box offers what was typed back as a completion, in a list
+    // that shows once the folder is read; a Return that comes while the list
+    // shows only closes it, and the picker stays. A user presses Return
+    // again, once the picker has had time to close.
+    for (int attempt = 0; attempt < 3 && pickerShown(); ++attempt) {
+        keys({QStringLiteral("Return")});
+        WaitFor([&] { return !pickerShown(); }, 5000);
+    }
+    return !pickerShown();
 }
 
 bool TestE2EWindowsWM::waitForMessages(const QStringList &messages) const
@@ -350,8 +368,7 @@ void TestE2EWindowsWM::typingAfterBrowsingALongPath()
         QVERIFY(!define.isEmpty());
         keys({QStringLiteral("alt+b")});
         QVERIFY(!waitForFocusedWindow(QStringLiteral("Select a file")).isEmpty());
-        m_run->type(path);
-        keys({QStringLiteral("Return")});
+        QVERIFY(pickFile(path));
         QVERIFY(waitForFocus(define));
         QVERIFY(waitForSelectedDescription(define));
         if (atTheEnd)
@@ -399,9 +416,8 @@ void TestE2EWindowsWM::typedTextLandsInTheDescriptionAfterBrowsing()
         QVERIFY2(!define.isEmpty(), qPrintable(where("Add")));
         keys({QStringLiteral("alt+b")});
         QVERIFY2(!waitForFocusedWindow(QStringLiteral("Select a file")).isEmpty(), qPrintable(where("Browse")));
-        m_run->type(path);
-        keys({QStringLiteral("Return")});
-        QVERIFY2(waitForFocus(define), qPrintable(where("file chosen")));
+        QVERIFY2(pickFile(path), qPrintable(where("file chosen")));
+        QVERIFY2(waitForFocus(define), qPrintable(where("back in the dialog")));
         QVERIFY2(waitForSelectedDescription(define), qPrintable(where("description selected")));
         m_run->type(QStringLiteral("Run %1").arg(run));
         keys({QStringLiteral("alt+o")});
