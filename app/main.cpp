@@ -1,5 +1,4 @@
 #include "app/Quillbox.h"
-#include "resources/Resources.h"
 
 #include <QApplication>
 
@@ -7,8 +6,10 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
-    // Every window and message box shows the program's icon.
-    QApplication::setWindowIcon(quillbox::resources::ProgramIcon());
+    // The windows and message boxes set the program's icon themselves. Set
+    // on the application, Qt would hand it to every new X window too, and
+    // each menu opening makes one: eight pictures converted and sent twice.
+
     // The program lives without any visible window.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,11 +1,14 @@
 #include "ui/Messages.h"
 
+#include "resources/Resources.h"
 #include "ui/AppTitle.h"
 
 #include <QFile>
 #include <QMessageBox>
 
 namespace quillbox::ui {
+
+using resources::ProgramIcon;
 
 namespace {
 
@@ -38,6 +41,7 @@ public:
             : kind == Exclamation                          ? QMessageBox::Warning
                                                            : QMessageBox::Critical;
         QMessageBox box(icon, AppTitle, text, QMessageBox::Ok);
+        box.setWindowIcon(ProgramIcon());
         box.exec();
     }
 
@@ -45,6 +49,7 @@ public:
     {
         noteForTests(QStringLiteral("question"), text);
         QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::Yes | QMessageBox::No);
+        box.setWindowIcon(ProgramIcon());
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     }

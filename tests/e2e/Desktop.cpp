@@ -237,6 +237,13 @@ QString Desktop::windowName(const QString &window) const
     return tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();
 }
 
+bool Desktop::hasIcon(const QString &window) const
+{
+    return tool(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window, QStringLiteral("-len"), QStringLiteral("8"), QStringLiteral("_NET_WM_ICON")})
+        .contains(QLatin1String("Icon ("));
+}
+
 bool Desktop::screenshot(const QString &path) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

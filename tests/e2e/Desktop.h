@@ -48,6 +48,8 @@ public:
     bool isTopLevel(const QString &window) const;
     QRect geometry(const QString &window) const;
     QString windowName(const QString &window) const;
+    // True when the window hands window managers an icon (_NET_WM_ICON).
+    bool hasIcon(const QString &window) const;
 
     bool screenshot(const QString &path) const;
     // The window's pixels as the screen shows them; empty when unreadable.

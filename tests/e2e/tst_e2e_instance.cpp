@@ -332,11 +332,7 @@ void TestE2EInstance::secondStartIsRefused()
     const QString box = m_run->waitForWindow();
     QVERIFY(!box.isEmpty());
     // The box carries the program's icon, as every window does.
-    QVERIFY(m_desktop
-                ->tool(QStringLiteral("xprop"),
-                       {QStringLiteral("-id"), box, QStringLiteral("-len"), QStringLiteral("8"),
-                        QStringLiteral("_NET_WM_ICON")})
-                .contains(QLatin1String("Icon (")));
+    QVERIFY(m_desktop->hasIcon(box));
     m_run->keys({QStringLiteral("Return")});
     QVERIFY(secondCopy->waitForFinished(10000));
     QCOMPARE(secondCopy->exitStatus(), QProcess::NormalExit);

@@ -251,12 +251,15 @@ void TestE2EWindowsWM::keyboardOnly()
     chooseFromMenu(QStringLiteral("c"));
     const QString configuration = waitForFocusedWindow(Title);
     QVERIFY(!configuration.isEmpty());
+    // Every window carries the program's icon.
+    QVERIFY(m_desktop->hasIcon(configuration));
     // The window opens with the focus on its tab row: on to the list.
     keys({QStringLiteral("Tab"), QStringLiteral("Return")});
     // To Add...: the definition dialog opens with the focus in the name.
     keys({QStringLiteral("Tab"), QStringLiteral("Return")});
     QString define = waitForFocusedWindow(Title, {configuration});
     QVERIFY(!define.isEmpty());
+    QVERIFY(m_desktop->hasIcon(define));
     m_run->type(QStringLiteral("/srv/keyboard"));
     keys({QStringLiteral("Return")});
 
@@ -264,6 +267,7 @@ void TestE2EWindowsWM::keyboardOnly()
     keys({QStringLiteral("Tab"), QStringLiteral("Return")});
     const QString picker = waitForFocusedWindow(QStringLiteral("Select a folder..."));
     QVERIFY(!picker.isEmpty());
+    QVERIFY(m_desktop->hasIcon(picker));
     keys({QStringLiteral("Escape")});
     QVERIFY(waitForFocus(define));
 
@@ -274,6 +278,7 @@ void TestE2EWindowsWM::keyboardOnly()
     QVERIFY(waitForMessages({noDescription}));
     const QString message = waitForFocusedWindow(Title, {configuration, define});
     QVERIFY(!message.isEmpty());
+    QVERIFY(m_desktop->hasIcon(message));
     keys({QStringLiteral("Return")});
     QVERIFY(waitForGone(message));
     QVERIFY(waitForFocus(define));
@@ -329,6 +334,7 @@ void TestE2EWindowsWM::keyboardOnly()
     chooseFromMenu(QStringLiteral("a"));
     const QString about = waitForFocusedWindow(Title);
     QVERIFY(!about.isEmpty());
+    QVERIFY(m_desktop->hasIcon(about));
     keys({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")});
     QVERIFY(waitForGone(about));
     QVERIFY(m_run->calls().isEmpty());
