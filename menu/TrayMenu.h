@@ -19,6 +19,8 @@ public:
     PopupMenu &ctlPopupMenu() { return m_ctlPopupMenu; }
 
 private:
+    void loadFonts() const;
+
     FormMenu m_form;
     PopupMenu m_ctlPopupMenu;
 };
