@@ -140,6 +140,16 @@ void PopupMenu::Icons(const QList<QIcon> &icons)
         applyIcon(item);
 }
 
+void PopupMenu::HideSpareItems()
+{
+    for (const QList<QAction *> &spares : std::as_const(m_spareOrder)) {
+        for (QAction *spare : spares) {
+            spare->setVisible(false);
+            spare->setObjectName(QString());
+        }
+    }
+}
+
 void PopupMenu::ClearChildren(const QString &key)
 {
     Item *head = find(key);
@@ -198,10 +208,8 @@ void PopupMenu::retire(Item &item, const QAction *head)
     if (!item.action)
         return;
     // The head's own entries are rebuilt on every showing: their actions are
-    // hidden and kept for the next entries rather than made anew each time.
+    // kept, as they are, for the next entries rather than made anew.
     if (item.parent == head && !item.ownSubmenu) {
-        item.action->setVisible(false);
-        item.action->setObjectName(QString());
         m_spares.insert(item.action);
     } else {
         delete item.action;

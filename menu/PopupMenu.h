@@ -45,8 +45,14 @@ public:
     void Icons(const QList<QIcon> &icons);
 
     // Removes every item added under the item; the item itself stays and,
-    // without children, is a plain item again.
+    // without children, is a plain item again. What the removed items showed
+    // stays in the menu until AddChild shows new items in its place or
+    // HideSpareItems hides it: the same entries again change nothing on the
+    // screen, and nothing has to be laid out anew.
     void ClearChildren(const QString &key);
+    // Hides what removed items showed and no new item took over; call it
+    // once the items are added, before the menu shows.
+    void HideSpareItems();
 
     // The item's number, -1 for an unknown key.
     int IndexOfKey(const QString &key) const;

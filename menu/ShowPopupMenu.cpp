@@ -79,6 +79,7 @@ void BuildPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &set
 
     for (const EntryKindInfo &kind : EntryKinds)
         fillHead(ctlPopupMenu, kind.menuHead, settings.*kind.entries, kind.menuKeyStem, kind.menuIcon, iconsOn, boldOn);
+    ctlPopupMenu.HideSpareItems();
 
     static const QLatin1String commands[] = {QLatin1String("mnuScreenSaver"), QLatin1String("mnuConfiguration"),
                                              QLatin1String("mnuAbout"), QLatin1String("mnuHide"),

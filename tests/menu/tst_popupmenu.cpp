@@ -80,6 +80,21 @@ QPoint openUnderPointer(QMenu *popup, QAction *item)
     return onItem;
 }
 
+// Counts the changes of its items that a menu is told of.
+class ItemChangeCounter : public QObject
+{
+public:
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ActionChanged)
+            ++changes;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestPopupMenu : public QObject
@@ -253,7 +268,13 @@ void TestPopupMenu::secondShowingShowsEachEntryOnce()
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, settings);
     const int items = NumberedItems(ctl);
+    // The same entries again leave their menus as they were: nothing for
+    // Qt to lay out anew on the way to the screen.
+    ItemChangeCounter counter;
+    headMenu(form, QStringLiteral("mnuMainFolder"))->installEventFilter(&counter);
+    headMenu(form, QStringLiteral("mnuMainFile"))->installEventFilter(&counter);
     BuildPopupMenu(ctl, form, settings);
+    QCOMPARE(counter.changes, 0);
 
     QCOMPARE(NumberedItems(ctl), items);
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))),
