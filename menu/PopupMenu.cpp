@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSet>
@@ -333,6 +334,12 @@ void PopupMenu::SelectionStyle(int style)
 {
     m_style->setSelection(style == 1 ? PopupMenuStyle::ButtonHighlight : PopupMenuStyle::OrdinaryHighlight);
     repaintMenus();
+}
+
+void PopupMenu::LoadFonts(const QString &sample) const
+{
+    for (const QFont &font : {m_regularFont, m_boldFont})
+        (void)QFontMetrics(font).horizontalAdvance(sample);
 }
 
 bool PopupMenu::eventFilter(QObject *watched, QEvent *event)

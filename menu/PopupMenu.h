@@ -82,6 +82,10 @@ public:
     // 1: the active item is drawn as a raised button; 0: ordinary highlight.
     void SelectionStyle(int style);
 
+    // Loads the regular and bold faces the items are drawn in, measuring
+    // sample in each, so that no showing has to wait for the desktop's fonts.
+    void LoadFonts(const QString &sample) const;
+
 signals:
     // The user chose item itemNumber.
     void ItemClick(int itemNumber);

@@ -3,7 +3,6 @@
 #include "menu/LaunchMenuItem.h"
 #include "menu/ScreenSaver.h"
 
-#include <QFontMetrics>
 #include <QTimer>
 
 namespace quillbox::menu {
@@ -23,17 +22,8 @@ TrayMenu::TrayMenu()
     QObject::connect(m_form.mnuScreenSaver, &QAction::triggered, &m_ctlPopupMenu, [] { StartScreenSaver(); });
     // Loading the desktop's fonts takes longer than building and showing
     // the menu: do it once the program is up, not on the first click.
-    QTimer::singleShot(FontLoadDelayMs, &m_ctlPopupMenu, [this] { loadFonts(); });
-}
-
-void TrayMenu::loadFonts() const
-{
-    // The menu's captions come in its regular and bold faces.
-    const QString caption = m_form.mnuConfiguration->text();
-    QFont font = m_form.mnuMainMenu->font();
-    (void)QFontMetrics(font).horizontalAdvance(caption);
-    font.setBold(true);
-    (void)QFontMetrics(font).horizontalAdvance(caption);
+    QTimer::singleShot(FontLoadDelayMs, &m_ctlPopupMenu,
+                       [this] { m_ctlPopupMenu.LoadFonts(m_form.mnuConfiguration->text()); });
 }
 
 } // namespace quillbox::menu

@@ -19,8 +19,6 @@ public:
     PopupMenu &ctlPopupMenu() { return m_ctlPopupMenu; }
 
 private:
-    void loadFonts() const;
-
     FormMenu m_form;
     PopupMenu m_ctlPopupMenu;
 };
