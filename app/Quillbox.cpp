@@ -9,6 +9,9 @@
 #include "ui/TrimSpaces.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace quillbox::app {
 
@@ -49,8 +52,9 @@ void BringWindowsBack()
 
 } // namespace
 
-Quillbox::Quillbox(QObject *parent)
+Quillbox::Quillbox(InstanceLock &instanceLock, QObject *parent)
     : QObject(parent)
+    , m_instanceLock(instanceLock)
     , m_trayCallback([this] { ShowPopupMenu(); }, BringWindowsBack)
 {
     connect(&m_trayIcon, &TrayIcon::messageArrived, this, [this](int message) { m_trayCallback.handle(message); });
@@ -60,6 +64,7 @@ Quillbox::Quillbox(QObject *parent)
     connect(form.mnuExit, &QAction::triggered, this, &Quillbox::Exit);
     // Logout, kill and Ctrl+C end the program as Exit does, unasked.
     connect(&m_terminationSignals, &TerminationSignals::received, this, &Quillbox::End);
+    connect(&m_remoteCommands, &RemoteCommandServer::commandArrived, this, &Quillbox::runCommand);
 }
 
 Quillbox::~Quillbox() = default;
@@ -80,6 +85,10 @@ bool Quillbox::startUp()
                     Critical);
         return false;
     }
+    // Commands that arrive meanwhile wait for the event loop.
+    if (!m_remoteCommands.listen(m_instanceLock.channelPath()))
+        std::fprintf(stderr, "quillbox: cannot listen at %s: --menu, --configure and --quit will not reach this copy\n",
+                     qUtf8Printable(m_instanceLock.channelPath()));
     RemoveIniLeftovers();
     InitializeGlobals();
     const IniScope settingsFile; // the repair and the load read the file once
@@ -132,6 +141,28 @@ void Quillbox::ShowPopupMenu()
     m_pendingDeactivation.await();
     menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings);
 }
+
+void Quillbox::runCommand(Command command)
+{
+    // Never inside the caller's own handling (a socket's signal, start-up).
+    QTimer::singleShot(0, this, [this, command] {
+        switch (command) {
+        case Command::Menu:
+            ShowMenuAtPointer();
+            break;
+        case Command::Configure:
+            m_trayCallback.run([this] { ShowConfiguration(); });
+            break;
+        case Command::Quit:
+            End();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void Quillbox::ShowMenuAtPointer() { m_trayCallback.handle(TrayMessages::LeftButtonUp); }
 
 void Quillbox::ShowConfiguration() { frmMain().ShowConfiguration(); }
 

@@ -64,18 +64,24 @@ TrayCallback::TrayCallback(std::function<void()> showPopupMenu, std::function<vo
 void TrayCallback::handle(int message)
 {
     TrayMessage = message;
+    // Any other message does nothing, busy or not.
+    if (TrayMessageOpensMenu(TrayMessage))
+        run(m_showPopupMenu);
+}
+
+void TrayCallback::run(const std::function<void()> &command)
+{
     // The menu and the windows opened from it run their own event loops
     // inside this call; messages that arrive meanwhile do nothing.
     if (TrayBusy) {
         // A window opened from the menu may be minimized or buried: the
         // icon is then the user's way back to it.
-        if (TrayMessageOpensMenu(TrayMessage) && m_bringWindowsBack)
+        if (m_bringWindowsBack)
             m_bringWindowsBack();
         return;
     }
     TrayBusy = true;
-    if (TrayMessageOpensMenu(TrayMessage))
-        m_showPopupMenu();
+    command();
     TrayBusy = false;
 }
 

@@ -42,6 +42,9 @@ public:
     explicit TrayCallback(std::function<void()> showPopupMenu, std::function<void()> bringWindowsBack = {});
 
     void handle(int message);
+    // Runs command as a message that opens the menu would run the menu:
+    // only when no message is being handled, else bringWindowsBack.
+    void run(const std::function<void()> &command);
 
 private:
     std::function<void()> m_showPopupMenu;

@@ -20,6 +20,7 @@ private slots:
     void messagesWhileTheMenuIsOpenDoNothing();
     void messagesWhileBusyOnlyBringWindowsBack_data();
     void messagesWhileBusyOnlyBringWindowsBack();
+    void commandsRunOnlyWhenNothingElseIs();
 };
 
 void TestTrayMessages::mouseEventsDecode_data()
@@ -161,6 +162,44 @@ void TestTrayMessages::messagesWhileBusyOnlyBringWindowsBack()
     // Not busy: the menu opens, nothing is brought back.
     callback.handle(RightButtonUp);
     QCOMPARE(broughtBack, bringsBack ? 1 : 0);
+}
+
+// A command of the command line (--configure) and the icon's messages keep
+// out of each other's way: whichever came first runs, the other brings the
+// open windows back.
+void TestTrayMessages::commandsRunOnlyWhenNothingElseIs()
+{
+    int shown = 0;
+    int configured = 0;
+    int broughtBack = 0;
+    TrayCallback *self = nullptr;
+    const auto configure = [&] {
+        if (++configured == 1)
+            self->handle(LeftButtonUp); // a click while the window is open
+    };
+    TrayCallback callback(
+        [&] {
+            if (++shown == 1)
+                self->run(configure); // --configure while the menu is open
+        },
+        [&] { ++broughtBack; });
+    self = &callback;
+
+    callback.handle(LeftButtonUp);
+    QCOMPARE(shown, 1);
+    QCOMPARE(configured, 0);
+    QCOMPARE(broughtBack, 1);
+
+    callback.run(configure);
+    QCOMPARE(configured, 1);
+    QCOMPARE(shown, 1);
+    QCOMPARE(broughtBack, 2);
+
+    // Neither is left busy.
+    callback.handle(RightButtonUp);
+    callback.run(configure);
+    QCOMPARE(shown, 2);
+    QCOMPARE(configured, 2);
 }
 
 QTEST_GUILESS_MAIN(TestTrayMessages)
