@@ -1,3 +1,4 @@
+#include "DBusSession.h"
 #include "Desktop.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
@@ -18,6 +19,7 @@ enum Place {
     DeadDisplay, // DISPLAY names an X server that is not there
     Bare, // an X desktop without a tray
     Tray, // an X desktop with an XEmbed tray host
+    Sni, // an X desktop with a StatusNotifierItem host on its session bus
 };
 
 // What the command must have done, seen from outside.
@@ -57,6 +59,8 @@ private slots:
 private:
     std::unique_ptr<Desktop> m_trayDesktop;
     std::unique_ptr<Desktop> m_bareDesktop;
+    std::unique_ptr<DBusSession> m_bus;
+    std::unique_ptr<Desktop> m_sniDesktop;
     std::unique_ptr<QuillboxRun> m_run;
     QList<QProcess *> m_processes;
 };
@@ -67,6 +71,11 @@ void TestE2ECommandLine::initTestCase()
     QVERIFY2(m_trayDesktop->start(true), qPrintable(m_trayDesktop->error()));
     m_bareDesktop = std::make_unique<Desktop>();
     QVERIFY2(m_bareDesktop->start(false), qPrintable(m_bareDesktop->error()));
+    m_bus = std::make_unique<DBusSession>();
+    QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
+    m_sniDesktop = std::make_unique<Desktop>();
+    m_sniDesktop->setSessionBus(m_bus->address());
+    QVERIFY2(m_sniDesktop->start(false), qPrintable(m_sniDesktop->error()));
 }
 
 void TestE2ECommandLine::cleanup()
@@ -76,7 +85,7 @@ void TestE2ECommandLine::cleanup()
     qDeleteAll(m_processes);
     m_processes.clear();
     m_run.reset();
-    for (Desktop *desktop : {m_trayDesktop.get(), m_bareDesktop.get()})
+    for (Desktop *desktop : {m_trayDesktop.get(), m_bareDesktop.get(), m_sniDesktop.get()})
         QTRY_VERIFY_WITH_TIMEOUT(desktop->visibleWindows(QStringLiteral("[Qq]uillbox")).isEmpty(), 10000);
 }
 
@@ -127,6 +136,8 @@ void TestE2ECommandLine::commandLine_data()
     // A running copy takes the command; the command's own display does not matter.
     QTest::newRow("--menu to a copy, from no display")
         << int(NoDisplay) << true << args({"--menu"}) << 0 << none << none << int(MenuOpens);
+    QTest::newRow("--menu to a copy on a StatusNotifierItem host")
+        << int(Sni) << true << args({"--menu"}) << 0 << none << none << int(MenuOpens);
     QTest::newRow("--menu to a copy without a tray")
         << int(Bare) << true << args({"--menu"}) << 0 << none << none << int(MenuOpens);
     QTest::newRow("--configure to a copy")
@@ -139,6 +150,8 @@ void TestE2ECommandLine::commandLine_data()
 
     // None running: the command starts the program, which then acts.
     QTest::newRow("--menu starts it") << int(Tray) << false << args({"--menu"}) << -1 << none << none << int(MenuOpens);
+    QTest::newRow("--menu starts it on a StatusNotifierItem host")
+        << int(Sni) << false << args({"--menu"}) << -1 << none << none << int(MenuOpens);
     QTest::newRow("--menu starts it without a tray")
         << int(Bare) << false << args({"--menu"}) << -1 << none << none << int(MenuOpens);
     QTest::newRow("--configure starts it")
@@ -156,7 +169,7 @@ void TestE2ECommandLine::commandLine()
     QFETCH(QString, errors);
     QFETCH(int, effect);
 
-    Desktop &desktop = place == Bare ? *m_bareDesktop : *m_trayDesktop;
+    Desktop &desktop = place == Bare ? *m_bareDesktop : place == Sni ? *m_sniDesktop : *m_trayDesktop;
     m_run = std::make_unique<QuillboxRun>(desktop);
 
     QProcess *copy = nullptr;
@@ -165,7 +178,9 @@ void TestE2ECommandLine::commandLine()
         m_run->start(*copy);
         // It listens before it writes its settings file.
         QTRY_VERIFY_WITH_TIMEOUT(!m_run->iniBytes().isEmpty(), 20000);
-        if (&desktop == m_trayDesktop.get())
+        if (place == Sni)
+            QVERIFY(!m_bus->waitForItemOf(copy->processId()).isEmpty());
+        else if (&desktop == m_trayDesktop.get())
             QVERIFY(!m_run->waitForIcon().isEmpty());
     }
     // The menu opens where the pointer is.
@@ -244,6 +259,8 @@ void TestE2ECommandLine::commandLine()
             QCOMPARE(m_run->messages(), QStringList());
         if (!running && place == Tray)
             QVERIFY(!m_run->waitForIcon().isEmpty());
+        if (!running && place == Sni)
+            QVERIFY(!m_bus->waitForItemOf(actor->processId()).isEmpty());
     }
 }
 
