@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 using namespace quillbox;
 using app::Command;
@@ -65,13 +66,14 @@ int main(int argc, char *argv[])
     }
 
     // Qt aborts when its platform finds no display: say why in one line instead.
-    const QString displayProblem = platform::DisplayProblem();
-    if (!displayProblem.isEmpty()) {
-        print(stderr, program + QStringLiteral(": ") + displayProblem + QLatin1Char('\n'));
+    std::optional<platform::DisplayCheck> display(std::in_place);
+    if (!display->problem().isEmpty()) {
+        print(stderr, program + QStringLiteral(": ") + display->problem() + QLatin1Char('\n'));
         return 1;
     }
 
     QApplication application(argc, argv);
+    display.reset(); // Qt holds its own connection now
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
     // The windows and message boxes set the program's icon themselves. Set
     // on the application, Qt would hand it to every new X window too, and

@@ -3,6 +3,8 @@
 
 namespace quillbox::platform {
 
-QString DisplayProblem() { return QString(); }
+DisplayCheck::DisplayCheck() = default;
+
+DisplayCheck::~DisplayCheck() = default;
 
 } // namespace quillbox::platform

@@ -15,15 +15,17 @@ namespace quillbox::platform {
 
 namespace {
 
-// True when an X server answers at $DISPLAY, as Qt's xcb plugin would ask it.
-bool xServerAnswers()
+// The connection to the X server at $DISPLAY, as Qt's xcb plugin would
+// make it; null when none answers.
+xcb_connection_t *connectToX()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
+        return nullptr;
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
+    if (xcb_connection_has_error(connection) == 0)
+        return connection;
     xcb_disconnect(connection);
-    return answers;
+    return nullptr;
 }
 
 // True when a Wayland compositor listens where libwayland would look:
@@ -52,18 +54,9 @@ bool waylandAnswers()
     return answers;
 }
 
-bool platformAnswers(const QByteArray &plugin)
-{
-    if (plugin == "xcb")
-        return xServerAnswers();
-    if (plugin.startsWith("wayland"))
-        return waylandAnswers();
-    return true; // offscreen, vnc, eglfs...: Qt reports on those itself
-}
-
 } // namespace
 
-QString DisplayProblem()
+DisplayCheck::DisplayCheck()
 {
     // The plugins Qt will try in turn: the user's list ("xcb",
     // "wayland;xcb", "offscreen:options"), else Wayland where the session
@@ -72,15 +65,29 @@ QString DisplayProblem()
     plugins.removeAll(QByteArray());
     if (plugins.isEmpty())
         plugins = {"wayland", "xcb"};
-    for (const QByteArray &plugin : std::as_const(plugins)) {
-        if (platformAnswers(plugin.split(':').constFirst().trimmed()))
-            return QString();
+    for (const QByteArray &entry : std::as_const(plugins)) {
+        const QByteArray plugin = entry.split(':').constFirst().trimmed();
+        if (plugin == "xcb") {
+            m_connection = connectToX();
+            if (m_connection)
+                return;
+        } else if (!plugin.startsWith("wayland") || waylandAnswers()) {
+            return; // Wayland answers; Qt reports on offscreen, vnc, eglfs... itself
+        }
     }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        m_problem = QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return;
+    }
     const QString display = qEnvironmentVariableIsEmpty("DISPLAY") ? qEnvironmentVariable("WAYLAND_DISPLAY")
                                                                    : qEnvironmentVariable("DISPLAY");
-    return QStringLiteral("cannot open the display '%1'").arg(display);
+    m_problem = QStringLiteral("cannot open the display '%1'").arg(display);
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    if (m_connection)
+        xcb_disconnect(static_cast<xcb_connection_t *>(m_connection));
 }
 
 } // namespace quillbox::platform
