@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -53,8 +54,9 @@ void BringWindowsBack()
 
 } // namespace
 
-Quillbox::Quillbox(QObject *parent)
+Quillbox::Quillbox(InstanceLock &instanceLock, QObject *parent)
     : QObject(parent)
+    , m_instanceLock(instanceLock)
     , m_trayIcon(m_menu.form().mnuMainMenu,
                  [this] { menu::BuildPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings); })
     , m_trayCallback([this](QPoint position) { ShowPopupMenu(position); }, BringWindowsBack)
@@ -75,6 +77,7 @@ Quillbox::Quillbox(QObject *parent)
     connect(form.mnuExit, &QAction::triggered, this, &Quillbox::Exit);
     // Logout, kill and Ctrl+C end the program as Exit does, unasked.
     connect(&m_terminationSignals, &TerminationSignals::received, this, &Quillbox::End);
+    connect(&m_remoteCommands, &RemoteCommandServer::commandArrived, this, &Quillbox::runCommand);
 }
 
 Quillbox::~Quillbox() = default;
@@ -95,6 +98,10 @@ bool Quillbox::startUp()
                     Critical);
         return false;
     }
+    // Commands that arrive meanwhile wait for the event loop.
+    if (!m_remoteCommands.listen(m_instanceLock.channelPath()))
+        std::fprintf(stderr, "quillbox: cannot listen at %s: --menu, --configure and --quit will not reach this copy\n",
+                     qUtf8Printable(m_instanceLock.channelPath()));
     RemoveIniLeftovers();
     InitializeGlobals();
     const IniScope settingsFile; // the repair and the load read the file once
@@ -148,6 +155,28 @@ void Quillbox::ShowPopupMenu(QPoint position)
     menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings, position);
 }
 
+void Quillbox::runCommand(Command command)
+{
+    // Never inside the caller's own handling (a socket's signal, start-up).
+    QTimer::singleShot(0, this, [this, command] {
+        switch (command) {
+        case Command::Menu:
+            ShowMenuAtPointer();
+            break;
+        case Command::Configure:
+            m_trayCallback.run([this] { ShowConfiguration(); });
+            break;
+        case Command::Quit:
+            End();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void Quillbox::ShowMenuAtPointer() { m_trayCallback.handle(TrayMessages::LeftButtonUp); }
+
 void Quillbox::ShowConfiguration()
 {
     frmMain().ShowConfiguration();
@@ -160,7 +189,8 @@ void Quillbox::TellTrayMissing()
 {
     const QString text = QStringLiteral(
         "No notification area was found on this desktop, so Quillbox shows no icon yet. It keeps running, "
-        "and its icon appears as soon as a panel with a notification area starts.");
+        "and its icon appears as soon as a panel with a notification area starts. Until then, \"quillbox --menu\" "
+        "opens its menu.");
     // Also where the user started it from: the box may be all a session
     // without a panel shows, or nothing at all.
     std::fprintf(stderr, "quillbox: %s\n", qPrintable(text));

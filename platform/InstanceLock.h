@@ -28,6 +28,16 @@ public:
     // The folder the lock lives in, or the last one tried.
     QString folder() const { return m_folderPath; }
 
+    // Where the running copy takes commands from later starts: a socket
+    // beside the lock, named by the same key. "" until acquire() has
+    // found the folder.
+    QString channelPath() const
+    {
+        if (!m_fileName.endsWith(".lock"))
+            return QString();
+        return m_folderPath + QLatin1Char('/') + QString::fromLatin1(m_fileName.chopped(5)) + QLatin1String(".socket");
+    }
+
 private:
     QString m_folderPath;
     QByteArray m_fileName;

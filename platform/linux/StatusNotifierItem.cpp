@@ -8,10 +8,12 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
 #include <QtEndian>
 
 namespace quillbox::platform {
@@ -81,6 +83,8 @@ const QString ItemPath = QStringLiteral("/StatusNotifierItem");
 const QString MenuPath = QStringLiteral("/MenuBar");
 // GNOME Shell's AppIndicator extension serves the watcher from the shell.
 const QString GnomeShellService = QStringLiteral("org.gnome.Shell");
+constexpr int RegistrationAttempts = 25;
+constexpr int RegistrationRetryMs = 200;
 // Hosts scale what they get; larger pictures only cost bytes on the bus.
 constexpr int LargestPixmap = 64;
 
@@ -244,11 +248,26 @@ bool StatusNotifierItem::show()
     const bool gnomeShell =
         !watcherOwner.isEmpty() && watcherOwner == d->bus.interface()->serviceOwner(GnomeShellService).value();
     d->item->setItemIsMenu(gnomeShell || QGuiApplication::platformName() == QLatin1String("wayland"));
+    registerWithWatcher(RegistrationAttempts);
+    return true;
+}
+
+void StatusNotifierItem::registerWithWatcher(int attemptsLeft)
+{
     QDBusMessage registration = QDBusMessage::createMethodCall(WatcherService, WatcherPath, WatcherService,
                                                                QStringLiteral("RegisterStatusNotifierItem"));
     registration << d->service;
-    d->bus.asyncCall(registration);
-    return true;
+    auto *reply = new QDBusPendingCallWatcher(d->bus.asyncCall(registration), this);
+    connect(reply, &QDBusPendingCallWatcher::finished, this, [this, attemptsLeft](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        // A watcher owns its name a moment before it answers: ask again
+        // while it is there.
+        if (call->isError() && attemptsLeft > 1 && d->shown)
+            QTimer::singleShot(RegistrationRetryMs, this, [this, attemptsLeft] {
+                if (d->shown && watcherPresent())
+                    registerWithWatcher(attemptsLeft - 1);
+            });
+    });
 }
 
 void StatusNotifierItem::hide()

@@ -104,10 +104,13 @@ bool Desktop::startOnce(bool withTrayHost)
     m_serverLog.close();
     m_server.setStandardOutputFile(m_serverLog.open() ? m_serverLog.fileName() : QProcess::nullDevice(),
                                    QIODevice::Truncate);
+    // -noreset: an X server resets when its last client leaves, refusing
+    // connections meanwhile and putting the pointer back in the middle. A
+    // desktop without a tray host may have no client between two programs.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QString::number(serverEnd), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
     ::close(serverEnd);
     const bool started = m_server.waitForStarted();
     const QString number = started ? readDisplayNumber(pipe[0]) : QString();
@@ -242,7 +245,8 @@ QString Desktop::windowName(const QString &window) const
 bool Desktop::hasIcon(const QString &window) const
 {
     return tool(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), window, QStringLiteral("-len"), QStringLiteral("8"), QStringLiteral("_NET_WM_ICON")})
+                {QStringLiteral("-id"), window, QStringLiteral("-len"), QStringLiteral("8"),
+                 QStringLiteral("_NET_WM_ICON")})
         .contains(QLatin1String("Icon ("));
 }
 

@@ -92,7 +92,8 @@ void QuillboxRun::start(QProcess &process, const Options &options) const
 }
 
 void QuillboxRun::startProgram(QProcess &process, const QString &program, const QStringList &arguments,
-                               const std::function<void(QProcessEnvironment &)> &adjust) const
+                               const std::function<void(QProcessEnvironment &)> &adjust,
+                               QProcess::ProcessChannelMode channels) const
 {
     QProcessEnvironment environment = m_desktop.environment();
     environment.insert(QStringLiteral("PATH"),
@@ -105,7 +106,7 @@ void QuillboxRun::startProgram(QProcess &process, const QString &program, const 
     if (adjust)
         adjust(environment);
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(channels);
     process.start(program, arguments);
     process.waitForStarted();
 }

@@ -51,6 +51,13 @@ QList<QByteArray> entries(const QByteArray &folder)
 
 QList<QByteArray> entries(const QString &folder) { return entries(QFile::encodeName(folder)); }
 
+// What one running copy keeps in its private folder: its lock and, under
+// the same name, the socket that later starts reach it through.
+bool holdsOneCopy(const QList<QByteArray> &names)
+{
+    return names.size() == 2 && names[0].endsWith(".lock") && names[1] == names[0].chopped(5) + ".socket";
+}
+
 QByteArray fileBytes(const QByteArray &path)
 {
     QFile file;
@@ -232,7 +239,7 @@ QString TestE2EInstance::lockFileName(bool endHard)
 {
     QProcess copy;
     start(copy, {QStringLiteral("offscreen")});
-    if (!WaitFor([&] { return entries(tmpPrivateFolder()).size() == 1; }, 10000))
+    if (!WaitFor([&] { return holdsOneCopy(entries(tmpPrivateFolder())); }, 10000))
         return QString();
     const QString name = QFile::decodeName(entries(tmpPrivateFolder()).value(0));
     if (endHard) {
@@ -292,7 +299,7 @@ void TestE2EInstance::secondStartIsRefused()
     auto *otherUsersCopy = m_processes.emplace_back(new QProcess);
     if (before == KilledCopy) {
         QVERIFY(!lockFileName(true).isEmpty());
-        QCOMPARE(entries(tmpPrivateFolder()).size(), 1);
+        QVERIFY(holdsOneCopy(entries(tmpPrivateFolder())));
     } else if (before == EmptyLockFile || before == UnreadableLockFile) {
         const QString name = lockFileName(false);
         QVERIFY(!name.isEmpty());
@@ -407,8 +414,10 @@ void TestE2EInstance::lockLivesInThePrivateFolder()
 
     auto *copy = m_processes.emplace_back(new QProcess);
     start(*copy, {QStringLiteral("offscreen")});
-    QTRY_COMPARE_WITH_TIMEOUT(entries(lockFolder).size(), 1, 10000);
-    QVERIFY(entries(lockFolder).constFirst().endsWith(QLatin1String(".lock")));
+    QTRY_VERIFY_WITH_TIMEOUT(holdsOneCopy(entries(lockFolder)), 10000);
+    // Only the user may connect to the socket.
+    QCOMPARE(modeOf(lockFolder + QLatin1Char('/') + QFile::decodeName(entries(lockFolder).constLast())) & 077,
+             mode_t(0));
     if (lockInRuntime)
         QVERIFY(!QFileInfo::exists(tmpPrivateFolder()));
     else if (runtimeMode >= 0)
@@ -441,7 +450,7 @@ void TestE2EInstance::signalsEndItCleanly()
     auto *copy = m_processes.emplace_back(new QProcess);
     start(*copy);
     QVERIFY(!m_run->waitForIcon().isEmpty());
-    QCOMPARE(entries(tmpPrivateFolder()).size(), 1);
+    QVERIFY(holdsOneCopy(entries(tmpPrivateFolder())));
     const QByteArray stored = m_run->iniBytes();
     QVERIFY(!stored.isEmpty());
     if (configurationOpen) {
@@ -490,7 +499,7 @@ void TestE2EInstance::iniLiesBesideAnExecutableInAFolderNamedInAnyBytes()
     for (const QByteArray &expected : {defaults, mine}) {
         auto *copy = m_processes.emplace_back(new QProcess);
         start(*copy, {QStringLiteral("offscreen"), QStringLiteral("-TMPDIR"), QStringLiteral("program=@run/start")});
-        QTRY_COMPARE_WITH_TIMEOUT(entries(tmpPrivateFolder()).size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsOneCopy(entries(tmpPrivateFolder())), 10000);
         QVERIFY(sendSignal(*copy, SIGTERM));
         QVERIFY(copy->waitForFinished(10000));
         QCOMPARE(copy->exitCode(), 0);
