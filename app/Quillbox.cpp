@@ -25,6 +25,7 @@ using settings::RemoveIniLeftovers;
 using settings::Settings;
 using ui::Ask;
 using ui::Critical;
+using ui::Exclamation;
 using ui::ShowMessage;
 using ui::TrimSpaces;
 namespace Directories = platform::Directories;
@@ -81,12 +82,31 @@ bool Quillbox::startUp()
         return false;
     }
     RemoveIniLeftovers();
+    tellUnusedIni();
     InitializeGlobals();
     const IniScope settingsFile; // the repair and the load read the file once
     CheckSettings(m_settings, m_windowsDirectory, m_tempDirectory);
     LoadSettings();
     m_trayIcon.add();
     return true;
+}
+
+void Quillbox::tellUnusedIni()
+{
+    QString why;
+    switch (settings::IniFileUse()) {
+    case settings::IniUse::Used:
+        return;
+    case settings::IniUse::NoFolder:
+        why = QStringLiteral("The folder of the program, where Quillbox.ini belongs, cannot be found.");
+        break;
+    case settings::IniUse::Planted:
+        why = QStringLiteral("%1 is not read: it belongs to another user, in a folder that others can change.")
+                  .arg(settings::IniFilePath());
+        break;
+    }
+    ShowMessage(why + QStringLiteral(" The program runs on its default settings, and no change will be saved."),
+                Exclamation);
 }
 
 void Quillbox::InitializeGlobals()

@@ -38,6 +38,9 @@ public:
     bool startUp();
 
 private:
+    // Says once, at start-up, why no change will be saved when
+    // Quillbox.ini cannot be used.
+    void tellUnusedIni();
     void InitializeGlobals();
     void LoadSettings();
     // The configuration window, made at its first use.

@@ -382,7 +382,9 @@ struct Document::Lines
 Document::Document(const QString &path)
     : m_path(path)
 {
-    const int error = readRegularFile(ByteText::encode(path), m_read);
+    // Another user's file where others may write is never read: its
+    // entries would run programs of their choosing.
+    const int error = AtomicFile::isPlanted(path) ? EPERM : readRegularFile(ByteText::encode(path), m_read);
     m_readError = error == ENOENT ? 0 : error;
     parse();
 }

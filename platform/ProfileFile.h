@@ -29,8 +29,8 @@ class Document
 public:
     // Reads the file at path. A missing file reads as empty. So does one
     // that cannot be read (no access, a folder, a FIFO or device: only
-    // regular files are opened, and nothing blocks), and readError() then
-    // says why.
+    // regular files are opened, and nothing blocks; nor is a planted one,
+    // see AtomicFile::isPlanted), and readError() then says why.
     explicit Document(const QString &path);
     ~Document();
     Document(const Document &) = delete;
