@@ -67,7 +67,10 @@ Quillbox::~Quillbox() = default;
 
 bool Quillbox::startUp()
 {
-    switch (m_instanceLock.acquire()) {
+    // Copies of the program in one folder share its Quillbox.ini, and so
+    // its lock.
+    const QString iniPath = settings::IniFilePath();
+    switch (m_instanceLock.acquire(iniPath.left(iniPath.lastIndexOf(QLatin1Char('/'))))) {
     case InstanceLock::State::Held:
         break;
     case InstanceLock::State::HeldByAnother:
@@ -78,6 +81,12 @@ bool Quillbox::startUp()
         ShowMessage(QStringLiteral("The application cannot tell whether it is already running: "
                                    "%1 must be a folder of yours that only you can open.")
                         .arg(m_instanceLock.folder()),
+                    Critical);
+        return false;
+    case InstanceLock::State::NameTaken:
+        ShowMessage(QStringLiteral("The application cannot tell whether it is already running: "
+                                   "%1 is a folder with files in it, where its lock file belongs.")
+                        .arg(m_instanceLock.filePath()),
                     Critical);
         return false;
     }
