@@ -70,24 +70,24 @@ bool Quillbox::startUp()
     // Copies of the program in one folder share its Quillbox.ini, and so
     // its lock.
     const QString iniPath = settings::IniFilePath();
-    switch (m_instanceLock.acquire(iniPath.left(iniPath.lastIndexOf(QLatin1Char('/'))))) {
+    const qsizetype slash = iniPath.lastIndexOf(QLatin1Char('/'));
+    const QString iniFolder = slash > 0 ? iniPath.left(slash) : slash == 0 ? QStringLiteral("/") : QString();
+    // Running unguarded could let two copies write one settings file.
+    const auto cannotTell = [](const QString &why) {
+        ShowMessage(QStringLiteral("The application cannot tell whether it is already running: ") + why, Critical);
+    };
+    switch (m_instanceLock.acquire(iniFolder)) {
     case InstanceLock::State::Held:
         break;
     case InstanceLock::State::HeldByAnother:
         ShowMessage(QStringLiteral("The application is already running !"), Critical);
         return false;
     case InstanceLock::State::Unavailable:
-        // Running unguarded could let two copies write one settings file.
-        ShowMessage(QStringLiteral("The application cannot tell whether it is already running: "
-                                   "%1 must be a folder of yours that only you can open.")
-                        .arg(m_instanceLock.folder()),
-                    Critical);
+        cannotTell(QStringLiteral("%1 must be a folder of yours that only you can open.").arg(m_instanceLock.folder()));
         return false;
     case InstanceLock::State::NameTaken:
-        ShowMessage(QStringLiteral("The application cannot tell whether it is already running: "
-                                   "%1 is a folder with files in it, where its lock file belongs.")
-                        .arg(m_instanceLock.filePath()),
-                    Critical);
+        cannotTell(QStringLiteral("%1 is a folder with files in it, where its lock file belongs.")
+                       .arg(m_instanceLock.filePath()));
         return false;
     }
     RemoveIniLeftovers();

@@ -150,6 +150,17 @@ private:
     // Where the lock goes when neither of those can hold it: HOME is the
     // run's folder, as the test's user has no account.
     QString cacheFolder() const { return m_run->directory() + QStringLiteral("/.cache/quillbox"); }
+    // A folder of the user's that a squat's symbolic link may name.
+    QString squatLinkTarget() const { return m_run->directory() + QStringLiteral("/runtime-b"); }
+    // Puts what squat makes (as another user) under the lock folder's name
+    // in /tmp; an empty squat makes it a folder of the user's others may enter.
+    bool takeTmpFolder(const QString &squat) const
+    {
+        if (squat.isEmpty())
+            return makeFolder(tmpPrivateFolder(), 0755, m_user);
+        return runAs(Nobody,
+                     {QStringLiteral("sh"), QStringLiteral("-c"), squat, tmpPrivateFolder(), squatLinkTarget()});
+    }
     // Opens the menu and chooses the first folder entry: what it opens.
     QString firstFolderOpened() const;
     // The lock's file name, learnt from a copy that runs until it is ended.
@@ -411,11 +422,8 @@ void TestE2EInstance::takenTmpFolderFallsBackToTheCacheFolder_data() { addTmpSqu
 void TestE2EInstance::takenTmpFolderFallsBackToTheCacheFolder()
 {
     QFETCH(QString, squat);
-    const QString linkTarget = m_run->directory() + QStringLiteral("/runtime-b");
-    if (squat.isEmpty())
-        QVERIFY(makeFolder(tmpPrivateFolder(), 0755, m_user));
-    else
-        QVERIFY(runAs(Nobody, {QStringLiteral("sh"), QStringLiteral("-c"), squat, tmpPrivateFolder(), linkTarget}));
+    const QString linkTarget = squatLinkTarget();
+    QVERIFY(takeTmpFolder(squat));
     const QFileInfo squatted(tmpPrivateFolder());
 
     auto *copy = m_processes.emplace_back(new QProcess);
@@ -448,11 +456,8 @@ void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds_data() { addTmpSquats
 void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds()
 {
     QFETCH(QString, squat);
-    const QString linkTarget = m_run->directory() + QStringLiteral("/runtime-b");
-    if (squat.isEmpty())
-        QVERIFY(makeFolder(tmpPrivateFolder(), 0755, m_user));
-    else
-        QVERIFY(runAs(Nobody, {QStringLiteral("sh"), QStringLiteral("-c"), squat, tmpPrivateFolder(), linkTarget}));
+    const QString linkTarget = squatLinkTarget();
+    QVERIFY(takeTmpFolder(squat));
     QVERIFY(makeFolder(QFileInfo(cacheFolder()).path(), 0755, Nobody));
 
     auto *copy = m_processes.emplace_back(new QProcess);
