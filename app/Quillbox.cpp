@@ -29,6 +29,7 @@ using settings::RemoveIniLeftovers;
 using settings::Settings;
 using ui::Ask;
 using ui::Critical;
+using ui::Exclamation;
 using ui::Information;
 using ui::ShowMessage;
 using ui::TrimSpaces;
@@ -84,18 +85,24 @@ Quillbox::~Quillbox() = default;
 
 bool Quillbox::startUp()
 {
-    switch (m_instanceLock.acquire()) {
+    // Running unguarded could let two copies write one settings file.
+    const auto cannotTell = [](const QString &why) {
+        ShowMessage(QStringLiteral("The application cannot tell whether it is already running: ") + why, Critical);
+    };
+    // Copies of the program in one folder share its Quillbox.ini, and so
+    // its lock.
+    switch (m_instanceLock.acquire(settings::IniFolderPath())) {
     case InstanceLock::State::Held:
         break;
     case InstanceLock::State::HeldByAnother:
         ShowMessage(QStringLiteral("The application is already running !"), Critical);
         return false;
     case InstanceLock::State::Unavailable:
-        // Running unguarded could let two copies write one settings file.
-        ShowMessage(QStringLiteral("The application cannot tell whether it is already running: "
-                                   "%1 must be a folder of yours that only you can open.")
-                        .arg(m_instanceLock.folder()),
-                    Critical);
+        cannotTell(QStringLiteral("%1 must be a folder of yours that only you can open.").arg(m_instanceLock.folder()));
+        return false;
+    case InstanceLock::State::NameTaken:
+        cannotTell(QStringLiteral("%1 is a folder with files in it, where its lock file belongs.")
+                       .arg(m_instanceLock.filePath()));
         return false;
     }
     // Commands that arrive meanwhile wait for the event loop.
@@ -103,12 +110,31 @@ bool Quillbox::startUp()
         std::fprintf(stderr, "quillbox: cannot listen at %s: --menu, --configure and --quit will not reach this copy\n",
                      qUtf8Printable(m_instanceLock.channelPath()));
     RemoveIniLeftovers();
+    tellUnusedIni();
     InitializeGlobals();
     const IniScope settingsFile; // the repair and the load read the file once
     CheckSettings(m_settings, m_windowsDirectory, m_tempDirectory);
     LoadSettings();
     m_trayIcon.add();
     return true;
+}
+
+void Quillbox::tellUnusedIni()
+{
+    QString why;
+    switch (settings::IniFileUse()) {
+    case settings::IniUse::Used:
+        return;
+    case settings::IniUse::NoFolder:
+        why = QStringLiteral("The folder of the program, where Quillbox.ini belongs, cannot be found.");
+        break;
+    case settings::IniUse::Planted:
+        why = QStringLiteral("%1 is not read: it belongs to another user, in a folder that others can change.")
+                  .arg(settings::IniFilePath());
+        break;
+    }
+    ShowMessage(why + QStringLiteral(" The program runs on its default settings, and no change will be saved."),
+                Exclamation);
 }
 
 void Quillbox::InitializeGlobals()

@@ -50,6 +50,9 @@ public:
     void ShowMenuAtPointer();
 
 private:
+    // Says once, at start-up, why no change will be saved when
+    // Quillbox.ini cannot be used.
+    void tellUnusedIni();
     void InitializeGlobals();
     void LoadSettings();
     // The configuration window, made at its first use.

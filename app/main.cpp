@@ -54,7 +54,8 @@ int main(int argc, char *argv[])
     // A command for a running copy needs no display here: it only goes
     // through the channel beside the lock.
     InstanceLock instanceLock;
-    if (options.command != Command::Start && instanceLock.acquire() == InstanceLock::State::HeldByAnother) {
+    if (options.command != Command::Start
+        && instanceLock.acquire(settings::IniFolderPath()) == InstanceLock::State::HeldByAnother) {
         QCoreApplication application(argc, argv);
         QString error;
         if (app::SendRemoteCommand(instanceLock.channelPath(), options.command, &error))

@@ -127,7 +127,8 @@ QPoint PopupPosition(QPoint position)
     if (!nearest)
         return position;
     const QRect area = nearest->geometry();
-    return QPoint(std::clamp(position.x(), area.left(), area.right()), std::clamp(position.y(), area.top(), area.bottom()));
+    return QPoint(std::clamp(position.x(), area.left(), area.right()),
+                  std::clamp(position.y(), area.top(), area.bottom()));
 }
 
 void ShowPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &settings, QPoint position)
