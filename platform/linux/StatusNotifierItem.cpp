@@ -206,10 +206,14 @@ StatusNotifierItem::StatusNotifierItem(const QIcon &icon, const QString &title, 
 {
     qDBusRegisterMetaType<SniIconPixmap>();
     qDBusRegisterMetaType<SniIconPixmapList>();
+    // The properties name the list by its alias, which Qt D-Bus finds only
+    // by name.
+    qRegisterMetaType<SniIconPixmapList>("quillbox::platform::SniIconPixmapList");
     qDBusRegisterMetaType<SniToolTip>();
     d->service = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid());
     d->item = new SniInterface(this, icon, title);
-    d->menu = new DBusMenu(menu, std::move(prepareMenu), [this](QAction *item) { emit menuItemChosen(item); }, this);
+    d->menu = new DBusMenu(
+        menu, std::move(prepareMenu), [this](QAction *item) { emit menuItemChosen(item); }, this);
     d->watcher = new QDBusServiceWatcher(WatcherService, d->bus, QDBusServiceWatcher::WatchForRegistration, this);
     // A panel that starts, or starts again, lists only the items that
     // register after it.

@@ -305,11 +305,31 @@ QList<DBusSession::HostMenuItem> DBusSession::hostMenu(const QString &item) cons
     return items;
 }
 
-bool DBusSession::chooseInHostMenu(const QString &item, int id) const
+bool DBusSession::chooseInHostMenu(const QString &item, int id, bool asGroup) const
 {
     const QDBusConnection bus = QDBusConnection(connectionName());
-    QDBusMessage event = QDBusMessage::createMethodCall(item, itemText(item, QStringLiteral("Menu")), MenuInterface,
-                                                        QStringLiteral("Event"));
-    event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
-    return bus.call(event, QDBus::Block, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    const QString menuPath = itemText(item, QStringLiteral("Menu"));
+    if (!asGroup) {
+        QDBusMessage event =
+            QDBusMessage::createMethodCall(item, menuPath, MenuInterface, QStringLiteral("Event"));
+        event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+        return bus.call(event, QDBus::Block, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    }
+    // The group's a(isvu) is easiest to write as text.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    QProcess gdbus;
+    gdbus.setProcessEnvironment(environment);
+    gdbus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    gdbus.start(QStringLiteral("gdbus"),
+                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), item,
+                 QStringLiteral("--object-path"), menuPath, QStringLiteral("--method"),
+                 MenuInterface + QStringLiteral(".EventGroup"),
+                 QStringLiteral("[(%1, 'clicked', <0>, uint32 0)]").arg(id)});
+    if (!gdbus.waitForFinished(CallTimeoutMs * 2)) {
+        Stop(gdbus);
+        return false;
+    }
+    // No id errors: "([],)".
+    return gdbus.exitCode() == 0 && gdbus.readAllStandardOutput().trimmed() == "(@ai [],)";
 }

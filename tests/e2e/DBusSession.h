@@ -56,8 +56,9 @@ public:
         bool hasIcon = false;
     };
     QList<HostMenuItem> hostMenu(const QString &item) const;
-    // Chooses an item of that menu, as a host does on a click in it.
-    bool chooseInHostMenu(const QString &item, int id) const;
+    // Chooses an item of that menu, as a host does on a click in it: with
+    // Event, or with EventGroup as libdbusmenu's hosts (xfce4-panel) do.
+    bool chooseInHostMenu(const QString &item, int id, bool asGroup = false) const;
 
 private:
     bool startDaemon();

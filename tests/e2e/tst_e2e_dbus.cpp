@@ -133,17 +133,19 @@ void TestE2EDBus::theMenuOpensWhereTheHostWasClicked()
     QFETCH(QPoint, click);
     QFETCH(QPoint, corner);
     // The pointer elsewhere: the menu must not follow it.
-    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("512"), QStringLiteral("384")});
+    m_desktop->tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("512"), QStringLiteral("384")});
     QVERIFY(m_bus->clickItem(m_item, method, click.x(), click.y()));
     const QString menu = m_run->waitForMenu();
     QVERIFY(!menu.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->waitUntilDrawn(menu), 5000);
     const QRect where = m_desktop->geometry(menu);
-    QVERIFY2(QRect(0, 0, 1024, 768).contains(where), qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
-                                                                      .arg(where.x())
-                                                                      .arg(where.y())
-                                                                      .arg(where.width())
-                                                                      .arg(where.height())));
+    QVERIFY2(QRect(0, 0, 1024, 768).contains(where),
+             qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
+                            .arg(where.x())
+                            .arg(where.y())
+                            .arg(where.width())
+                            .arg(where.height())));
     const QRect nearCorner = where.adjusted(-2, -2, 2, 2);
     QVERIFY2(nearCorner.contains(corner) && !where.adjusted(2, 2, -2, -2).contains(corner),
              qPrintable(QStringLiteral("menu at %1,%2 %3x%4, not at the edge of %5,%6")
@@ -164,12 +166,12 @@ void TestE2EDBus::hostDrawnMenuHoldsTheSameItems()
     QStringList shown;
     for (const DBusSession::HostMenuItem &item : items)
         shown.append(item.parentLabel.isEmpty() ? item.label : item.parentLabel + QStringLiteral(" > ") + item.label);
-    QCOMPARE(shown, (QStringList{QStringLiteral("Folders"), QStringLiteral("Folders > Odd folder"),
-                                 QStringLiteral("Folders > Root"), QStringLiteral("Files"),
-                                 QStringLiteral("Files > Regedit"), QStringLiteral("Files > Telnet"),
-                                 QStringLiteral("-"), QStringLiteral("Screen Saver"), QStringLiteral("-"),
-                                 QStringLiteral("_Configuration..."), QStringLiteral("_About..."),
-                                 QStringLiteral("_Hide"), QStringLiteral("-"), QStringLiteral("E_xit...")}));
+    QCOMPARE(shown,
+             (QStringList{QStringLiteral("Folders"), QStringLiteral("Folders > Odd folder"),
+                          QStringLiteral("Folders > Root"), QStringLiteral("Files"), QStringLiteral("Files > Regedit"),
+                          QStringLiteral("Files > Telnet"), QStringLiteral("-"), QStringLiteral("Screen Saver"),
+                          QStringLiteral("-"), QStringLiteral("_Configuration..."), QStringLiteral("_About..."),
+                          QStringLiteral("_Hide"), QStringLiteral("-"), QStringLiteral("E_xit...")}));
     for (const DBusSession::HostMenuItem &item : items)
         QVERIFY2(item.hasIcon == (item.label != QLatin1String("-")), qPrintable(item.label));
 }
@@ -199,7 +201,7 @@ void TestE2EDBus::choosingInTheHostDrawnMenuRunsTheItem()
     m_run->keys({QStringLiteral("Return")});
     QVERIFY(m_run->waitForNoWindow());
 
-    QVERIFY(m_bus->chooseInHostMenu(m_item, idOf(QStringLiteral("Root"))));
+    QVERIFY(m_bus->chooseInHostMenu(m_item, idOf(QStringLiteral("Root")), true));
     QVERIFY(m_run->waitForCalls(2));
     QCOMPARE(m_run->calls().at(1), (QStringList{QStringLiteral("xdg-open"), QStringLiteral("/")}));
 }
