@@ -20,6 +20,13 @@ public:
     // Starts the bus and the watcher and registers the host; false with a
     // reason in error().
     bool start();
+    // Starts the bus alone, for a panel that brings its own watcher.
+    bool startBus() { return startDaemon(); }
+    // Whether a program owns name on the bus, or waits until one does.
+    bool hasName(const QString &name) const;
+    bool waitForName(const QString &name, int timeoutMs = 15000) const;
+    // Whether the process pid is connected to the bus.
+    bool hasConnectionOf(qint64 pid) const;
     QString error() const { return m_error; }
 
     // What DBUS_SESSION_BUS_ADDRESS must hold to reach this bus.
