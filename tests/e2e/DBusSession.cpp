@@ -254,6 +254,42 @@ QString DBusSession::toolTipTitle(const QString &item) const
     return title;
 }
 
+QStringList DBusSession::menuCaptions(const QString &item) const
+{
+    const QString path = itemText(item, QStringLiteral("Menu"));
+    if (!path.startsWith(QLatin1Char('/')))
+        return {};
+    QDBusMessage getLayout = QDBusMessage::createMethodCall(item, path, QStringLiteral("com.canonical.dbusmenu"),
+                                                            QStringLiteral("GetLayout"));
+    getLayout << 0 << 1 << QStringList{QStringLiteral("label"), QStringLiteral("type")};
+    const QDBusMessage reply = QDBusConnection(connectionName()).call(getLayout, QDBus::Block, CallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        return {};
+    // (revision, (id, properties, [child (id, properties, [...])]))
+    const QDBusArgument layout = qvariant_cast<QDBusArgument>(reply.arguments().at(1));
+    int id = 0;
+    QVariantMap properties;
+    layout.beginStructure();
+    layout >> id >> properties;
+    QStringList captions;
+    layout.beginArray();
+    while (!layout.atEnd()) {
+        QDBusVariant child;
+        layout >> child;
+        const QDBusArgument entry = qvariant_cast<QDBusArgument>(child.variant());
+        int childId = 0;
+        QVariantMap childProperties;
+        entry.beginStructure();
+        entry >> childId >> childProperties;
+        entry.endStructure();
+        if (childProperties.value(QStringLiteral("type")).toString() != QLatin1String("separator"))
+            captions.append(childProperties.value(QStringLiteral("label")).toString().remove(QLatin1Char('_')));
+    }
+    layout.endArray();
+    layout.endStructure();
+    return captions;
+}
+
 bool DBusSession::clickItem(const QString &item, const QString &method, int x, int y, int timeoutSeconds) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

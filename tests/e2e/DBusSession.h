@@ -44,6 +44,10 @@ public:
     QString itemText(const QString &item, const QString &property) const;
     bool itemFlag(const QString &item, const QString &property) const;
     QString toolTipTitle(const QString &item) const;
+    // The captions of the top entries of the menu the item exports
+    // (com.canonical.dbusmenu at its Menu path), mnemonic marks removed and
+    // separators left out; empty when it exports none a host could show.
+    QStringList menuCaptions(const QString &item) const;
 
     // Calls a method of the item taking x and y, as a tray host does when the
     // icon is clicked, from a process of its own (gdbus). True when the item

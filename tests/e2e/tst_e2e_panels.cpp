@@ -286,6 +286,11 @@ void TestE2EPanels::iconMenusAboutAndExitOnThePanel()
 
     // Right click: the menu the panel draws from the program's DBusMenu, or
     // the program's own.
+    if (hostMenu)
+        QCOMPARE(m_bus->menuCaptions(item),
+                 (QStringList{QStringLiteral("Folders"), QStringLiteral("Files"), QStringLiteral("Screen Saver"),
+                              QStringLiteral("Configuration..."), QStringLiteral("About..."), QStringLiteral("Hide"),
+                              QStringLiteral("Exit...")}));
     const QString contextMenu = clickForMenu(QStringLiteral("3"), hostMenuClass);
     QVERIFY2(!contextMenu.isEmpty(), "a right click opened no menu");
     QVERIFY(isAtTheIcon(contextMenu));
