@@ -185,20 +185,31 @@ bool Desktop::startOnce(bool withTrayHost)
 
 bool Desktop::startWindowManager()
 {
-    // The system's own configuration, not the user's, whatever HOME holds.
-    if (!startProcess(m_windowManager, QStringLiteral("openbox"),
-                      {QStringLiteral("--config-file"), QStringLiteral("/etc/xdg/openbox/rc.xml"),
-                       QStringLiteral("--sm-disable")}))
-        return false;
-    const bool managing = WaitFor(
-        [this] {
-            return tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QLatin1String("window id"));
-        },
-        StartTimeoutMs);
-    if (!managing)
-        m_error = QStringLiteral("openbox never took charge of ") + m_display;
-    return managing;
+    // Now and then openbox ends at once with status 1, without a word, on a
+    // server that answers everything else; started again, it takes charge.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        // The system's own configuration, not the user's, whatever HOME holds.
+        if (!startProcess(m_windowManager, QStringLiteral("openbox"),
+                          {QStringLiteral("--config-file"), QStringLiteral("/etc/xdg/openbox/rc.xml"),
+                           QStringLiteral("--sm-disable")}))
+            return false;
+        const bool managing = WaitFor(
+            [this] {
+                return m_windowManager.state() != QProcess::Running
+                    || tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                           .contains(QLatin1String("window id"));
+            },
+            StartTimeoutMs);
+        if (managing && m_windowManager.state() == QProcess::Running)
+            return true;
+        m_error = QStringLiteral("openbox never took charge of ") + m_display
+            + (m_windowManager.state() == QProcess::Running
+                   ? QStringLiteral(" (it runs)")
+                   : QStringLiteral(" (it ended with %1)").arg(m_windowManager.exitCode()));
+        qWarning("window manager, attempt %d: %s", attempt, qPrintable(m_error));
+        Stop(m_windowManager);
+    }
+    return false;
 }
 
 QString Desktop::serverState()
