@@ -81,7 +81,7 @@ private:
     bool isAtTheIcon(const QString &menu) const;
     // Opens the first folder's entry from the open menu, by keyboard.
     bool chooseFirstFolder(const QString &windowClass) const;
-    // The program's "no notification area" box, when it shows one, is answered.
+    // Answers the program's "No notification area" box, when it showed one.
     void answerNoTrayMessage() const;
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -245,7 +245,6 @@ void TestE2EPanels::iconMenusAboutAndExitOnThePanel()
         m_run->start(m_quillbox);
         // Started up: connected to the bus, where it watches for a tray.
         QVERIFY(WaitFor([&] { return m_bus->hasConnectionOf(m_quillbox.processId()); }, 20000));
-        answerNoTrayMessage();
         m_panel = std::make_unique<TrayPanel>(TrayPanel::Host(host), *m_desktop, *m_bus);
         QVERIFY2(m_panel->start(), qPrintable(m_panel->error()));
     } else {
@@ -271,6 +270,10 @@ void TestE2EPanels::iconMenusAboutAndExitOnThePanel()
     QVERIFY(!item.isEmpty() || !embedded.isEmpty());
     if (!embedded.isEmpty())
         QVERIFY(m_desktop->geometry(embedded).contains(m_icon));
+    // Started before the panel, the program may have said in a box that it
+    // found no notification area; the box would keep the icon busy.
+    if (quillboxFirst)
+        answerNoTrayMessage();
     // A panel that draws the menu itself draws it from the item's DBusMenu.
     const bool hostMenu = !item.isEmpty();
     const QString hostMenuClass = hostMenu ? m_panel->menuClass() : QStringLiteral("[Qq]uillbox");
