@@ -17,11 +17,11 @@ public:
     DBusSession(const DBusSession &) = delete;
     DBusSession &operator=(const DBusSession &) = delete;
 
-    // Starts the bus and the watcher and registers the host; false with a
-    // reason in error().
-    bool start();
-    // Starts the bus alone, for a panel that brings its own watcher.
-    bool startBus() { return startDaemon(); }
+    // Starts the bus and, unless told not to, the watcher with the host
+    // registered; false with a reason in error().
+    bool start(bool withWatcher = true);
+    // Starts the watcher and registers the host on a bus started without.
+    bool startWatcher();
     // Whether a program owns name on the bus, or waits until one does.
     bool hasName(const QString &name) const;
     bool waitForName(const QString &name, int timeoutMs = 15000) const;
@@ -44,19 +44,29 @@ public:
     QString itemText(const QString &item, const QString &property) const;
     bool itemFlag(const QString &item, const QString &property) const;
     QString toolTipTitle(const QString &item) const;
-    // The captions of the top entries of the menu the item exports
-    // (com.canonical.dbusmenu at its Menu path), mnemonic marks removed and
-    // separators left out; empty when it exports none a host could show.
-    QStringList menuCaptions(const QString &item) const;
 
     // Calls a method of the item taking x and y, as a tray host does when the
     // icon is clicked, from a process of its own (gdbus). True when the item
     // answered without an error within timeoutSeconds.
     bool clickItem(const QString &item, const QString &method, int x, int y, int timeoutSeconds = 5) const;
 
+    // An item of the menu that the program exports for hosts that draw it
+    // themselves (com.canonical.dbusmenu), as a host reads it after asking
+    // to show it.
+    struct HostMenuItem
+    {
+        int id = 0;
+        QString label; // "-" for a separator
+        QString parentLabel; // "" at the top
+        bool hasIcon = false;
+    };
+    QList<HostMenuItem> hostMenu(const QString &item) const;
+    // Chooses an item of that menu, as a host does on a click in it.
+    bool chooseInHostMenu(const QString &item, int id) const;
+
 private:
     bool startDaemon();
-    bool startWatcher();
+    bool startWatcherProcess();
     bool registerHost();
     QString connectionName() const;
 

@@ -163,9 +163,11 @@ bool Desktop::startOnce(bool withTrayHost)
         m_error = QStringLiteral("Xvfb never answered on ") + m_display + serverState();
         return false;
     }
-    if (!withTrayHost)
-        return true;
+    return !withTrayHost || startTrayHost();
+}
 
+bool Desktop::startTrayHost()
+{
     if (!startProcess(m_trayHost, QStringLiteral("trayer"),
                       {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),

@@ -44,6 +44,18 @@ QRect changedArea(const QByteArray &before, const QByteArray &after, const QRect
     return changed;
 }
 
+// The captions of the menu's top entries, mnemonic marks and separators
+// left out: what a host shows when it draws the menu.
+QStringList topEntries(const QList<DBusSession::HostMenuItem> &menu)
+{
+    QStringList captions;
+    for (const DBusSession::HostMenuItem &entry : menu) {
+        if (entry.parentLabel.isEmpty() && entry.label != QLatin1String("-"))
+            captions.append(QString(entry.label).remove(QLatin1Char('_')));
+    }
+    return captions;
+}
+
 QString screenshotPath(const QString &name)
 {
     return QStringLiteral(QUILLBOX_SCREENSHOTS "/") + name + QStringLiteral(".png");
@@ -221,7 +233,7 @@ void TestE2EPanels::iconMenusAboutAndExitOnThePanel()
 
     m_home = std::make_unique<QTemporaryDir>();
     m_bus = std::make_unique<DBusSession>();
-    QVERIFY2(m_bus->startBus(), qPrintable(m_bus->error()));
+    QVERIFY2(m_bus->start(false), qPrintable(m_bus->error()));
     m_desktop = std::make_unique<Desktop>();
     m_desktop->setHome(m_home->path());
     m_desktop->setSessionBus(m_bus->address());
@@ -290,7 +302,7 @@ void TestE2EPanels::iconMenusAboutAndExitOnThePanel()
     // Right click: the menu the panel draws from the program's DBusMenu, or
     // the program's own.
     if (hostMenu)
-        QCOMPARE(m_bus->menuCaptions(item),
+        QCOMPARE(topEntries(m_bus->hostMenu(item)),
                  (QStringList{QStringLiteral("Folders"), QStringLiteral("Files"), QStringLiteral("Screen Saver"),
                               QStringLiteral("Configuration..."), QStringLiteral("About..."), QStringLiteral("Hide"),
                               QStringLiteral("Exit...")}));
