@@ -280,6 +280,9 @@ void TestE2EPanels::iconMenusAboutAndExitOnThePanel()
     if (!quillboxFirst)
         QCOMPARE(!item.isEmpty(), statusNotifier);
     QVERIFY(!item.isEmpty() || !embedded.isEmpty());
+    // One icon: an item on the bus leaves no embedded icon beside it.
+    if (!item.isEmpty())
+        QVERIFY2(m_run->waitForIcon(0).isEmpty(), "the icon is on the panel twice, embedded as well");
     if (!embedded.isEmpty())
         QVERIFY(m_desktop->geometry(embedded).contains(m_icon));
     // Started before the panel, the program may have said in a box that it
