@@ -193,30 +193,46 @@ bool TrayPanel::start()
 {
     if (!writeConfiguration())
         return false;
+    // tint2 draws nothing until a window manager runs; xfce4-panel reads its
+    // layout from xfconfd.
+    if ((m_host == Tint2 && !m_desktop.startWindowManager()) || (m_host == Xfce4Panel && !startSettingsDaemon())) {
+        if (m_error.isEmpty())
+            m_error = m_desktop.error();
+        return false;
+    }
+    // Once in some twenty starts tint2 ran on without ever showing its
+    // panel; started again, it does.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (startPanel())
+            return true;
+        qWarning("panel, attempt %d: %s", attempt, qPrintable(m_error));
+        Stop(m_panel);
+    }
+    return false;
+}
+
+bool TrayPanel::startPanel()
+{
     bool started = false;
     switch (m_host) {
     case Tint2:
-        // tint2 draws nothing until a window manager runs.
-        started = m_desktop.startWindowManager()
-            && m_desktop.startProcess(m_panel, QStringLiteral("tint2"),
-                                      {QStringLiteral("-c"), m_desktop.configHome() + QStringLiteral("/tint2/tint2rc")});
+        started = m_desktop.startProcess(m_panel, QStringLiteral("tint2"),
+                                         {QStringLiteral("-c"), m_desktop.configHome() + QStringLiteral("/tint2/tint2rc")});
         break;
     case LxPanel:
         started = m_desktop.startProcess(m_panel, QStringLiteral("lxpanel"),
                                          {QStringLiteral("--profile"), QStringLiteral("quillbox")});
         break;
     case Xfce4Panel:
-        // Without the check the panel does not wait for a window manager.
-        started = startSettingsDaemon()
-            && m_desktop.startProcess(m_panel, QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")});
+        // Without the check the panel does not start before a window manager.
+        started = m_desktop.startProcess(m_panel, QStringLiteral("xfce4-panel"), {QStringLiteral("--disable-wm-check")});
         break;
     case LxqtPanel:
         started = m_desktop.startProcess(m_panel, QStringLiteral("lxqt-panel"), {});
         break;
     }
     if (!started) {
-        if (m_error.isEmpty())
-            m_error = m_desktop.error();
+        m_error = m_desktop.error();
         return false;
     }
     QString window;

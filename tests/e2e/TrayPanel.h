@@ -36,6 +36,7 @@ public:
 private:
     bool writeConfiguration();
     bool startSettingsDaemon();
+    bool startPanel();
     QString panelWindow() const;
     bool waitUntilPainted(const QRect &area) const;
 
