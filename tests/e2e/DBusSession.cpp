@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -129,12 +130,31 @@ bool DBusSession::startWatcherProcess()
         m_error = QStringLiteral("status-notifier-watcher did not start: ") + m_watcher.errorString();
         return false;
     }
-    const QDBusConnection bus = QDBusConnection(connectionName());
-    if (!WaitFor([&] { return bus.interface()->isServiceRegistered(WatcherService).value(); }, StartTimeoutMs)) {
+    if (!waitForName(WatcherService, StartTimeoutMs)) {
         m_error = QStringLiteral("the watcher never took its name on the bus");
         return false;
     }
     return true;
+}
+
+bool DBusSession::hasName(const QString &name) const
+{
+    return QDBusConnection(connectionName()).interface()->isServiceRegistered(name).value();
+}
+
+bool DBusSession::waitForName(const QString &name, int timeoutMs) const
+{
+    return WaitFor([&] { return hasName(name); }, timeoutMs);
+}
+
+bool DBusSession::hasConnectionOf(qint64 pid) const
+{
+    const QDBusConnection bus = QDBusConnection(connectionName());
+    const QStringList names = bus.interface()->registeredServiceNames().value();
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+        const QDBusReply<uint> owner = bus.interface()->servicePid(name);
+        return owner.isValid() && owner.value() == pid;
+    });
 }
 
 bool DBusSession::registerHost()

@@ -22,6 +22,11 @@ public:
     bool start(bool withWatcher = true);
     // Starts the watcher and registers the host on a bus started without.
     bool startWatcher();
+    // Whether a program owns name on the bus, or waits until one does.
+    bool hasName(const QString &name) const;
+    bool waitForName(const QString &name, int timeoutMs = 15000) const;
+    // Whether the process pid is connected to the bus.
+    bool hasConnectionOf(qint64 pid) const;
     QString error() const { return m_error; }
 
     // What DBUS_SESSION_BUS_ADDRESS must hold to reach this bus.

@@ -128,17 +128,7 @@ QString QuillboxRun::waitForIcon(int timeoutMs) const
     return icon;
 }
 
-QStringList QuillboxRun::openMenus() const
-{
-    QStringList menus;
-    for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
-        // Qt marks its popup menus as plain windows placed by the program.
-        if (m_desktop.isTopLevel(window) && m_desktop.isOverrideRedirect(window)
-            && m_desktop.windowType(window) != QLatin1String("TOOLTIP"))
-            menus.append(window);
-    }
-    return menus;
-}
+QStringList QuillboxRun::openMenus() const { return m_desktop.popupMenus(QStringLiteral("[Qq]uillbox")); }
 
 QString QuillboxRun::waitForMenu(int timeoutMs) const
 {
