@@ -168,13 +168,14 @@ bool Desktop::startOnce(bool withTrayHost)
     return !withTrayHost || startTrayHost();
 }
 
-bool Desktop::startTrayHost()
+bool Desktop::startTrayHost(bool reserveItsSpace)
 {
     if (!startProcess(m_trayHost, QStringLiteral("trayer"),
                       {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
                        QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
-                       QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
+                       QStringLiteral("true"), QStringLiteral("--SetPartialStrut"),
+                       reserveItsSpace ? QStringLiteral("true") : QStringLiteral("false"),
                        QStringLiteral("--transparent"), QStringLiteral("false")}))
         return false;
     for (int waited = 0; waited < StartTimeoutMs && m_trayHost.state() == QProcess::Running; waited += 50) {

@@ -24,7 +24,9 @@ public:
     bool start(bool withTrayHost = true);
     // Starts the XEmbed tray host (trayer) on the running desktop and waits
     // for its panel; false with a reason in error().
-    bool startTrayHost();
+    // reserveItsSpace: a window manager keeps windows off its 32 pixels at
+    // the top of the screen, as off a desktop's panel.
+    bool startTrayHost(bool reserveItsSpace = false);
     QString error() const { return m_error; }
 
     // Starts a window manager (openbox) on the running desktop and waits

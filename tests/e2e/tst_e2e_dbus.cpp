@@ -29,6 +29,7 @@ private slots:
     void itemRegistersWithItsTitleAndItsMenu();
     void theMenuOpensWhereTheHostWasClicked_data();
     void theMenuOpensWhereTheHostWasClicked();
+    void theMenuOpensBesideThePanelNotOverIt();
     void hostDrawnMenuHoldsTheSameItems();
     void choosingInTheHostDrawnMenuRunsTheItem();
     void clickOpensTheMenuAndIsAnsweredAtOnce_data();
@@ -156,6 +157,30 @@ void TestE2EDBus::theMenuOpensWhereTheHostWasClicked()
                             .arg(corner.x())
                             .arg(corner.y())));
     QVERIFY(m_run->closeMenus());
+}
+
+// A click on a panel the window manager keeps windows off: the menu opens
+// under the panel, below the click, not over the icon.
+void TestE2EDBus::theMenuOpensBesideThePanelNotOverIt()
+{
+    QVERIFY2(m_desktop->startWindowManager(), qPrintable(m_desktop->error()));
+    QVERIFY2(m_desktop->startTrayHost(true), qPrintable(m_desktop->error()));
+    QRect where;
+    // The window manager tells the program the work area a moment after
+    // the panel appears; a menu opened before then is closed and asked for
+    // again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (!m_bus->clickItem(m_item, Activate, 1000, 10))
+                return false;
+            const QString menu = m_run->waitForMenu();
+            where = menu.isEmpty() ? QRect() : m_desktop->geometry(menu);
+            m_run->closeMenus();
+            return where.top() == 32;
+        }(),
+        10000);
+    QVERIFY2(where.left() <= 1000 && 1000 <= where.right(),
+             qPrintable(QStringLiteral("menu at x %1..%2").arg(where.left()).arg(where.right())));
 }
 
 // What a host that draws the menu itself shows: the program's items, in
