@@ -168,8 +168,7 @@ Result apt(const QStringList &arguments)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
     return run(QStringLiteral("apt-get"),
-               QStringList{QStringLiteral("-y"), QStringLiteral("-o"),
-                           QStringLiteral("DPkg::Lock::Timeout=300")}
+               QStringList{QStringLiteral("-y"), QStringLiteral("-o"), QStringLiteral("DPkg::Lock::Timeout=300")}
                    + arguments,
                environment);
 }
@@ -507,8 +506,9 @@ void TestInstall::debianPackageInstallsStartsAndLeavesNothing()
                               QStringLiteral("--clear-groups")};
 
     QProcess version;
-    m_run->startProgram(version, QStringLiteral("setpriv"), setpriv + QStringList{QStringLiteral("quillbox"), QStringLiteral("--version")},
-                        asUser, QProcess::SeparateChannels);
+    m_run->startProgram(version, QStringLiteral("setpriv"),
+                        setpriv + QStringList{QStringLiteral("quillbox"), QStringLiteral("--version")}, asUser,
+                        QProcess::SeparateChannels);
     QVERIFY(version.waitForFinished());
     QCOMPARE(QString::fromLocal8Bit(version.readAllStandardOutput()),
              QStringLiteral("Quillbox 2.1\nSettings: %1\n").arg(userFile));

@@ -817,12 +817,12 @@ void TestIniFile::fileBesideTheProgramWhereTheUserMayKeepIt()
     const auto makeFolder = [](const QString &path, uid_t owner, mode_t mode) {
         const QByteArray bytes = QFile::encodeName(path);
         return QDir().mkpath(path) && ::chown(bytes.constData(), owner, owner) == 0
-               && ::chmod(bytes.constData(), mode) == 0;
+            && ::chmod(bytes.constData(), mode) == 0;
     };
     const auto makeFile = [](const QString &path, uid_t owner, const QByteArray &bytes) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-               && ::chown(QFile::encodeName(path).constData(), owner, owner) == 0;
+            && ::chown(QFile::encodeName(path).constData(), owner, owner) == 0;
     };
     const QString program = base.filePath(QStringLiteral("program"));
     const QString config = base.filePath(QStringLiteral("config"));
