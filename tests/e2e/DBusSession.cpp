@@ -15,6 +15,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int StartTimeoutMs = 15000;
@@ -27,7 +29,7 @@ const QString ItemPath = QStringLiteral("/StatusNotifierItem");
 
 // A bus like the desktop's session bus, minus service activation: nothing
 // runs on it that the test did not start itself (Qt would otherwise wake the
-// accessibility bus).
+// accessibility bus). Any user may connect who can reach the socket's folder.
 QByteArray busConfiguration(const QString &socketDirectory)
 {
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -42,6 +44,7 @@ QByteArray busConfiguration(const QString &socketDirectory)
           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
           "    <allow eavesdrop=\"true\"/>\n"
           "    <allow own=\"*\"/>\n"
+          "    <allow user=\"*\"/>\n"
           "  </policy>\n"
           "</busconfig>\n";
 }
@@ -72,10 +75,19 @@ DBusSession::~DBusSession()
 
 QString DBusSession::connectionName() const { return QStringLiteral("quillbox-e2e-host ") + m_address; }
 
-bool DBusSession::start() { return startDaemon() && startWatcher() && registerHost(); }
+bool DBusSession::start() { return startBus() && startTrayHost(); }
 
-bool DBusSession::startDaemon()
+bool DBusSession::startTrayHost() { return startWatcher() && registerHost(); }
+
+bool DBusSession::startBus(int userId)
 {
+    // The socket's folder is the only door: the bus lets in whoever passes it.
+    if (userId >= 0
+        && ::chown(QFile::encodeName(m_folder.path()).constData(), static_cast<uid_t>(userId), static_cast<gid_t>(-1))
+            != 0) {
+        m_error = QStringLiteral("cannot hand the bus's folder to user %1").arg(userId);
+        return false;
+    }
     const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
     QFile file(configuration);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(busConfiguration(m_folder.path())) < 0) {
@@ -126,8 +138,7 @@ bool DBusSession::startWatcher()
         m_error = QStringLiteral("status-notifier-watcher did not start: ") + m_watcher.errorString();
         return false;
     }
-    const QDBusConnection bus = QDBusConnection(connectionName());
-    if (!WaitFor([&] { return bus.interface()->isServiceRegistered(WatcherService).value(); }, StartTimeoutMs)) {
+    if (!WaitFor([this] { return hasWatcher(); }, StartTimeoutMs)) {
         m_error = QStringLiteral("the watcher never took its name on the bus");
         return false;
     }
@@ -164,6 +175,11 @@ bool DBusSession::registerHost()
         return false;
     }
     return true;
+}
+
+bool DBusSession::hasWatcher() const
+{
+    return QDBusConnection(connectionName()).interface()->isServiceRegistered(WatcherService).value();
 }
 
 QStringList DBusSession::registeredItems() const

@@ -7,7 +7,8 @@
 
 // A private D-Bus session bus with a StatusNotifierItem watcher on it and a
 // host registered with the watcher (this test process owns the host's name),
-// so that Qt puts a program's tray icon on the bus instead of embedding it.
+// so that Qt puts a program's tray icon on the bus instead of embedding it;
+// or the bare bus, for a desktop that brings its own watcher or none.
 // Everything it starts it also ends.
 class DBusSession
 {
@@ -20,10 +21,18 @@ public:
     // Starts the bus and the watcher and registers the host; false with a
     // reason in error().
     bool start();
+    // Starts the bus alone; programs of the user userId (>= 0) may use it too.
+    bool startBus(int userId = -1);
+    // Starts the watcher on the running bus and registers the host, as a
+    // panel does when it starts.
+    bool startTrayHost();
     QString error() const { return m_error; }
 
     // What DBUS_SESSION_BUS_ADDRESS must hold to reach this bus.
     QString address() const { return m_address; }
+
+    // True once a StatusNotifierItem watcher owns its name on the bus.
+    bool hasWatcher() const;
 
     // The items the watcher lists, as it lists them.
     QStringList registeredItems() const;
@@ -44,7 +53,6 @@ public:
     bool clickItem(const QString &item, const QString &method, int x, int y, int timeoutSeconds = 5) const;
 
 private:
-    bool startDaemon();
     bool startWatcher();
     bool registerHost();
     QString connectionName() const;

@@ -23,6 +23,10 @@ public:
     bool start(bool withTrayHost = true);
     QString error() const { return m_error; }
 
+    // Uses an X server that runs already (the Xwayland of a Wayland
+    // session) instead of a server of its own; false with a reason in error().
+    bool attach(const QString &display);
+
     // Starts a window manager (openbox) on the running desktop and waits
     // until it manages windows; false with a reason in error().
     bool startWindowManager();
@@ -61,6 +65,7 @@ public:
 private:
     bool startOnce(bool withTrayHost);
     bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
+    bool waitUntilServerAnswers();
     QString serverState();
 
     QString m_display;
