@@ -10,6 +10,9 @@ packages=(
   xvfb xauth xdotool trayer openbox x11-utils imagemagick desktop-file-utils
   dbus dbus-x11 haskell-status-notifier-item-utils libglib2.0-bin
   xdg-utils file
+  # Wayland sessions: weston (no tray), sway with swaybar, screenshots, and
+  # what the tests' own virtual mouse and keyboard build against.
+  weston sway xwayland qt6-wayland grim x11-xserver-utils pkg-config libwayland-dev libxkbcommon-dev
 )
 
 missing=()
