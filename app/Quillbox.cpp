@@ -9,6 +9,9 @@
 #include "ui/TrimSpaces.h"
 
 #include <QApplication>
+#include <QPointer>
+
+#include <cstdio>
 
 namespace quillbox::app {
 
@@ -25,6 +28,7 @@ using settings::RemoveIniLeftovers;
 using settings::Settings;
 using ui::Ask;
 using ui::Critical;
+using ui::Information;
 using ui::ShowMessage;
 using ui::TrimSpaces;
 namespace Directories = platform::Directories;
@@ -51,9 +55,20 @@ void BringWindowsBack()
 
 Quillbox::Quillbox(QObject *parent)
     : QObject(parent)
-    , m_trayCallback([this] { ShowPopupMenu(); }, BringWindowsBack)
+    , m_trayIcon(m_menu.form().mnuMainMenu,
+                 [this] { menu::BuildPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings); })
+    , m_trayCallback([this](QPoint position) { ShowPopupMenu(position); }, BringWindowsBack)
 {
-    connect(&m_trayIcon, &TrayIcon::messageArrived, this, [this](int message) { m_trayCallback.handle(message); });
+    connect(&m_trayIcon, &TrayIcon::messageArrived, this,
+            [this](int message, QPoint position) { m_trayCallback.handle(message, position); });
+    connect(&m_trayIcon, &TrayIcon::menuItemChosen, this, [this](QAction *item) {
+        const QPointer<QAction> chosen = item;
+        m_trayCallback.run([chosen] {
+            if (chosen)
+                chosen->trigger();
+        });
+    });
+    connect(&m_trayIcon, &TrayIcon::hostMissing, this, &Quillbox::TellTrayMissing);
     const FormMenu &form = m_menu.form();
     connect(form.mnuConfiguration, &QAction::triggered, this, &Quillbox::ShowConfiguration);
     connect(form.mnuAbout, &QAction::triggered, this, &Quillbox::ShowAbout);
@@ -127,13 +142,30 @@ AboutBox &Quillbox::frmAbout()
     return *m_frmAbout;
 }
 
-void Quillbox::ShowPopupMenu()
+void Quillbox::ShowPopupMenu(QPoint position)
 {
     m_pendingDeactivation.await();
-    menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings);
+    menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings, position);
 }
 
-void Quillbox::ShowConfiguration() { frmMain().ShowConfiguration(); }
+void Quillbox::ShowConfiguration()
+{
+    frmMain().ShowConfiguration();
+    // OK may have changed the entries: hosts that keep a copy of the menu
+    // fetch it again.
+    m_trayIcon.menuChanged();
+}
+
+void Quillbox::TellTrayMissing()
+{
+    const QString text = QStringLiteral(
+        "No notification area was found on this desktop, so Quillbox shows no icon yet. It keeps running, "
+        "and its icon appears as soon as a panel with a notification area starts.");
+    // Also where the user started it from: the box may be all a session
+    // without a panel shows, or nothing at all.
+    std::fprintf(stderr, "quillbox: %s\n", qPrintable(text));
+    m_trayCallback.run([text] { ShowMessage(text, Information); });
+}
 
 void Quillbox::ShowAbout() { frmAbout().ShowAbout(); }
 

@@ -44,9 +44,11 @@ private:
     config::ConfigWindow &frmMain();
     // The About box, made at its first use.
     about::AboutBox &frmAbout();
-    void ShowPopupMenu();
+    void ShowPopupMenu(QPoint position);
     void ShowConfiguration();
     void ShowAbout();
+    // Says once that the desktop has no tray; the program runs on.
+    void TellTrayMissing();
     bool exitConfirmationChecked() const;
     void Exit();
     void End();
@@ -59,7 +61,7 @@ private:
     std::unique_ptr<config::ConfigWindow> m_frmMain; // null until first used
     std::unique_ptr<about::AboutBox> m_frmAbout; // null until first used
     menu::TrayMenu m_menu;
-    TrayIcon m_trayIcon;
+    TrayIcon m_trayIcon; // after m_menu and m_settings, which it reads
     TrayCallback m_trayCallback;
     PendingDeactivation m_pendingDeactivation;
 };

@@ -56,27 +56,33 @@ bool TrayMessageOpensMenu(int message)
         || message == RightButtonDoubleClick;
 }
 
-TrayCallback::TrayCallback(std::function<void()> showPopupMenu, std::function<void()> bringWindowsBack)
+TrayCallback::TrayCallback(std::function<void(QPoint)> showPopupMenu, std::function<void()> bringWindowsBack)
     : m_showPopupMenu(std::move(showPopupMenu))
     , m_bringWindowsBack(std::move(bringWindowsBack))
 {}
 
-void TrayCallback::handle(int message)
+void TrayCallback::handle(int message, QPoint position)
 {
-    TrayMessage = message;
+    m_trayMessage = message;
+    if (!TrayMessageOpensMenu(m_trayMessage))
+        return;
+    run([this, position] { m_showPopupMenu(position); });
+}
+
+void TrayCallback::run(const std::function<void()> &command)
+{
     // The menu and the windows opened from it run their own event loops
-    // inside this call; messages that arrive meanwhile do nothing.
-    if (TrayBusy) {
+    // inside this call; what arrives meanwhile does nothing.
+    if (m_trayBusy) {
         // A window opened from the menu may be minimized or buried: the
         // icon is then the user's way back to it.
-        if (TrayMessageOpensMenu(TrayMessage) && m_bringWindowsBack)
+        if (m_bringWindowsBack)
             m_bringWindowsBack();
         return;
     }
-    TrayBusy = true;
-    if (TrayMessageOpensMenu(TrayMessage))
-        m_showPopupMenu();
-    TrayBusy = false;
+    m_trayBusy = true;
+    command();
+    m_trayBusy = false;
 }
 
 } // namespace quillbox::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QPoint>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -34,21 +35,26 @@ bool TrayMessageOpensMenu(int message);
 
 // The icon's callback: decodes one message and, unless a previous message
 // is still being handled (the menu or a window opened from it is open),
-// runs showPopupMenu for the messages that open the menu. While one is,
-// those messages run bringWindowsBack instead, and nothing else.
+// runs showPopupMenu for the messages that open the menu, with the position
+// the message came with (null: at the pointer). While one is, those
+// messages run bringWindowsBack instead, and nothing else.
 class TrayCallback
 {
 public:
-    explicit TrayCallback(std::function<void()> showPopupMenu, std::function<void()> bringWindowsBack = {});
+    explicit TrayCallback(std::function<void(QPoint)> showPopupMenu, std::function<void()> bringWindowsBack = {});
 
-    void handle(int message);
+    void handle(int message, QPoint position = QPoint());
+    // Runs a command that did not come through the program's own menu (an
+    // item of a menu the tray host draws, a notice), under the same rule:
+    // nothing while a previous message is still being handled.
+    void run(const std::function<void()> &command);
 
 private:
-    std::function<void()> m_showPopupMenu;
+    std::function<void(QPoint)> m_showPopupMenu;
     std::function<void()> m_bringWindowsBack;
     // The message being handled, and whether an earlier one still is.
-    int TrayMessage = 0;
-    bool TrayBusy = false;
+    int m_trayMessage = 0;
+    bool m_trayBusy = false;
 };
 
 } // namespace quillbox::app

@@ -6,6 +6,11 @@
 #include "settings/EntryKinds.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
 
 namespace quillbox::menu {
 
@@ -99,10 +104,38 @@ void BuildPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &set
     ctlPopupMenu.SelectionStyle(IsOn(settings.ButtonEffect) ? 1 : 0);
 }
 
-void ShowPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &settings)
+QPoint PopupPosition(QPoint position)
+{
+    // Hosts that do not know where they were clicked send (0, 0).
+    if (position.isNull())
+        return QCursor::pos();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *nearest = nullptr;
+    qint64 nearestDistance = std::numeric_limits<qint64>::max();
+    for (QScreen *screen : screens) {
+        const QRect area = screen->geometry();
+        const QPoint inside(std::clamp(position.x(), area.left(), area.right()),
+                            std::clamp(position.y(), area.top(), area.bottom()));
+        const qint64 distance = qint64((inside - position).manhattanLength());
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = screen;
+            if (distance == 0)
+                return position;
+        }
+    }
+    if (!nearest)
+        return position;
+    const QRect area = nearest->geometry();
+    return QPoint(std::clamp(position.x(), area.left(), area.right()), std::clamp(position.y(), area.top(), area.bottom()));
+}
+
+void ShowPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &settings, QPoint position)
 {
     BuildPopupMenu(ctlPopupMenu, form, settings);
-    form.mnuMainMenu->exec(QCursor::pos());
+    // QMenu keeps the menu on the screen that holds its corner, turning it
+    // above or left of the point where it would run off.
+    form.mnuMainMenu->exec(PopupPosition(position));
 }
 
 } // namespace quillbox::menu

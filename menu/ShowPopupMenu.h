@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 namespace quillbox::settings {
 struct Settings;
 }
@@ -13,8 +15,14 @@ class PopupMenu;
 // the display effects. Nothing of an earlier showing is reused.
 void BuildPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const settings::Settings &settings);
 
-// Rebuilds the popup and pops it up at the pointer. Returns once it has
+// Rebuilds the popup and pops it up at position, moved onto the screen
+// that holds it; at the pointer for a null position. Returns once it has
 // closed and the command chosen from it, if any, has run.
-void ShowPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const settings::Settings &settings);
+void ShowPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const settings::Settings &settings,
+                   QPoint position = QPoint());
+
+// Where a menu asked for at position opens: the pointer for a null
+// position; a position off every screen is brought onto the nearest one.
+QPoint PopupPosition(QPoint position);
 
 } // namespace quillbox::menu

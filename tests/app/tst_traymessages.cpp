@@ -20,6 +20,8 @@ private slots:
     void messagesWhileTheMenuIsOpenDoNothing();
     void messagesWhileBusyOnlyBringWindowsBack_data();
     void messagesWhileBusyOnlyBringWindowsBack();
+    void theMenuOpensWhereTheHostSays();
+    void hostMenuChoicesWaitForTheOpenMenu();
 };
 
 void TestTrayMessages::mouseEventsDecode_data()
@@ -90,7 +92,7 @@ void TestTrayMessages::onlyReleasesAndDoubleClicksOpenTheMenu()
     QFETCH(int, message);
     QFETCH(bool, opens);
     int shown = 0;
-    TrayCallback callback([&shown] { ++shown; });
+    TrayCallback callback([&shown](QPoint) { ++shown; });
     callback.handle(message);
     QCOMPARE(shown, opens ? 1 : 0);
     // Handled to the end: the next release opens the menu.
@@ -104,7 +106,7 @@ void TestTrayMessages::messagesWhileTheMenuIsOpenDoNothing()
     QList<int> broughtBackAt;
     TrayCallback *self = nullptr;
     TrayCallback callback(
-        [&] {
+        [&](QPoint) {
             if (++shown > 1)
                 return;
             // Messages that arrive while the menu (or a window from it) is
@@ -148,7 +150,7 @@ void TestTrayMessages::messagesWhileBusyOnlyBringWindowsBack()
     int broughtBack = 0;
     TrayCallback *self = nullptr;
     TrayCallback callback(
-        [&] {
+        [&](QPoint) {
             if (++shown == 1)
                 self->handle(message);
         },
@@ -161,6 +163,34 @@ void TestTrayMessages::messagesWhileBusyOnlyBringWindowsBack()
     // Not busy: the menu opens, nothing is brought back.
     callback.handle(RightButtonUp);
     QCOMPARE(broughtBack, bringsBack ? 1 : 0);
+}
+
+// A host on the bus says where it was clicked; the menu opens there. XEmbed
+// messages carry no position: the menu opens at the pointer.
+void TestTrayMessages::theMenuOpensWhereTheHostSays()
+{
+    QList<QPoint> shownAt;
+    TrayCallback callback([&](QPoint position) { shownAt.append(position); });
+    callback.handle(LeftButtonUp, QPoint(1014, 11));
+    callback.handle(RightButtonUp);
+    QCOMPARE(shownAt, (QList<QPoint>{QPoint(1014, 11), QPoint()}));
+}
+
+// An item chosen in a menu the host draws runs under the same rule as the
+// program's own menu: not while the menu or a window from it is open.
+void TestTrayMessages::hostMenuChoicesWaitForTheOpenMenu()
+{
+    int run = 0;
+    int broughtBack = 0;
+    TrayCallback *self = nullptr;
+    TrayCallback callback([&](QPoint) { self->run([&] { ++run; }); }, [&] { ++broughtBack; });
+    self = &callback;
+    callback.handle(LeftButtonUp);
+    QCOMPARE(run, 0);
+    QCOMPARE(broughtBack, 1);
+
+    callback.run([&] { ++run; });
+    QCOMPARE(run, 1);
 }
 
 QTEST_GUILESS_MAIN(TestTrayMessages)

@@ -26,6 +26,7 @@ const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString ItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString ItemPath = QStringLiteral("/StatusNotifierItem");
+const QString MenuInterface = QStringLiteral("com.canonical.dbusmenu");
 
 // A bus like the desktop's session bus, minus service activation: nothing
 // runs on it that the test did not start itself (Qt would otherwise wake the
@@ -75,11 +76,14 @@ DBusSession::~DBusSession()
 
 QString DBusSession::connectionName() const { return QStringLiteral("quillbox-e2e-host ") + m_address; }
 
-bool DBusSession::start() { return startBus() && startTrayHost(); }
+bool DBusSession::start(bool withWatcher, int userId)
+{
+    return startDaemon(userId) && (!withWatcher || startWatcher());
+}
 
-bool DBusSession::startTrayHost() { return startWatcher() && registerHost(); }
+bool DBusSession::startWatcher() { return startWatcherProcess() && registerHost(); }
 
-bool DBusSession::startBus(int userId)
+bool DBusSession::startDaemon(int userId)
 {
     // The socket's folder is the only door: the bus lets in whoever passes it.
     if (userId >= 0
@@ -126,7 +130,7 @@ bool DBusSession::startBus(int userId)
     return true;
 }
 
-bool DBusSession::startWatcher()
+bool DBusSession::startWatcherProcess()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
@@ -268,4 +272,61 @@ bool DBusSession::clickItem(const QString &item, const QString &method, int x, i
         return false;
     }
     return gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
+}
+
+namespace {
+
+// Reads one (ia{sv}av) layout item and, depth first, the items under it.
+void readLayout(const QDBusArgument &argument, const QString &parentLabel, QList<DBusSession::HostMenuItem> &items)
+{
+    DBusSession::HostMenuItem item;
+    QVariantMap properties;
+    argument.beginStructure();
+    argument >> item.id >> properties;
+    item.label = properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")
+        ? QStringLiteral("-")
+        : properties.value(QStringLiteral("label")).toString();
+    item.parentLabel = parentLabel;
+    item.hasIcon = !properties.value(QStringLiteral("icon-data")).toByteArray().isEmpty();
+    const bool isRoot = item.id == 0;
+    if (!isRoot)
+        items.append(item);
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        readLayout(qvariant_cast<QDBusArgument>(child.variant()), isRoot ? QString() : item.label, items);
+    }
+    argument.endArray();
+    argument.endStructure();
+}
+
+} // namespace
+
+QList<DBusSession::HostMenuItem> DBusSession::hostMenu(const QString &item) const
+{
+    const QDBusConnection bus = QDBusConnection(connectionName());
+    const QString menuPath = itemText(item, QStringLiteral("Menu"));
+    QDBusMessage aboutToShow =
+        QDBusMessage::createMethodCall(item, menuPath, MenuInterface, QStringLiteral("AboutToShow"));
+    aboutToShow << 0;
+    if (bus.call(aboutToShow, QDBus::Block, CallTimeoutMs).type() != QDBusMessage::ReplyMessage)
+        return {};
+    QDBusMessage getLayout = QDBusMessage::createMethodCall(item, menuPath, MenuInterface, QStringLiteral("GetLayout"));
+    getLayout << 0 << -1 << QStringList();
+    const QDBusMessage reply = bus.call(getLayout, QDBus::Block, CallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return {};
+    QList<HostMenuItem> items;
+    readLayout(qvariant_cast<QDBusArgument>(reply.arguments().at(1)), QString(), items);
+    return items;
+}
+
+bool DBusSession::chooseInHostMenu(const QString &item, int id) const
+{
+    const QDBusConnection bus = QDBusConnection(connectionName());
+    QDBusMessage event = QDBusMessage::createMethodCall(item, itemText(item, QStringLiteral("Menu")), MenuInterface,
+                                                        QStringLiteral("Event"));
+    event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+    return bus.call(event, QDBus::Block, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }

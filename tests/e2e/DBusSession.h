@@ -18,14 +18,12 @@ public:
     DBusSession(const DBusSession &) = delete;
     DBusSession &operator=(const DBusSession &) = delete;
 
-    // Starts the bus and the watcher and registers the host; false with a
-    // reason in error().
-    bool start();
-    // Starts the bus alone; programs of the user userId (>= 0) may use it too.
-    bool startBus(int userId = -1);
-    // Starts the watcher on the running bus and registers the host, as a
-    // panel does when it starts.
-    bool startTrayHost();
+    // Starts the bus and, unless told not to, the watcher with the host
+    // registered; false with a reason in error(). Programs of the user
+    // userId (>= 0) may use the bus too.
+    bool start(bool withWatcher = true, int userId = -1);
+    // Starts the watcher and registers the host on a bus started without.
+    bool startWatcher();
     QString error() const { return m_error; }
 
     // What DBUS_SESSION_BUS_ADDRESS must hold to reach this bus.
@@ -52,8 +50,23 @@ public:
     // answered without an error within timeoutSeconds.
     bool clickItem(const QString &item, const QString &method, int x, int y, int timeoutSeconds = 5) const;
 
+    // An item of the menu that the program exports for hosts that draw it
+    // themselves (com.canonical.dbusmenu), as a host reads it after asking
+    // to show it.
+    struct HostMenuItem
+    {
+        int id = 0;
+        QString label; // "-" for a separator
+        QString parentLabel; // "" at the top
+        bool hasIcon = false;
+    };
+    QList<HostMenuItem> hostMenu(const QString &item) const;
+    // Chooses an item of that menu, as a host does on a click in it.
+    bool chooseInHostMenu(const QString &item, int id) const;
+
 private:
-    bool startWatcher();
+    bool startDaemon(int userId);
+    bool startWatcherProcess();
     bool registerHost();
     QString connectionName() const;
 

@@ -125,9 +125,11 @@ bool Desktop::startOnce(bool withTrayHost)
         m_error += serverState();
         return false;
     }
-    if (!withTrayHost)
-        return true;
+    return !withTrayHost || startTrayHost();
+}
 
+bool Desktop::startTrayHost()
+{
     if (!startProcess(m_trayHost, QStringLiteral("trayer"),
                       {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),

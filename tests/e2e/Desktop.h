@@ -21,6 +21,9 @@ public:
 
     // Starts the X server (and the tray host); false with a reason in error().
     bool start(bool withTrayHost = true);
+    // Starts the XEmbed tray host (trayer) on the running desktop and waits
+    // for its panel; false with a reason in error().
+    bool startTrayHost();
     QString error() const { return m_error; }
 
     // Uses an X server that runs already (the Xwayland of a Wayland

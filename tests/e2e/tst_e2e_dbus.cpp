@@ -26,7 +26,11 @@ class TestE2EDBus : public QObject
 private slots:
     void init();
     void cleanup();
-    void itemRegistersWithItsTitleAndNoMenuOfItsOwn();
+    void itemRegistersWithItsTitleAndItsMenu();
+    void theMenuOpensWhereTheHostWasClicked_data();
+    void theMenuOpensWhereTheHostWasClicked();
+    void hostDrawnMenuHoldsTheSameItems();
+    void choosingInTheHostDrawnMenuRunsTheItem();
     void clickOpensTheMenuAndIsAnsweredAtOnce_data();
     void clickOpensTheMenuAndIsAnsweredAtOnce();
     void choosingAFolderOpensItsExactPath();
@@ -94,19 +98,110 @@ QString TestE2EDBus::clickAndWaitForMenu(const QString &method)
 
 void TestE2EDBus::syncWithProgram() { QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1")); }
 
-void TestE2EDBus::itemRegistersWithItsTitleAndNoMenuOfItsOwn()
+void TestE2EDBus::itemRegistersWithItsTitleAndItsMenu()
 {
     QCOMPARE(m_bus->registeredItems().size(), 1);
     QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1"));
     QCOMPARE(m_bus->itemText(m_item, QStringLiteral("Status")), QStringLiteral("Active"));
-    // The host must ask the program for its menu rather than draw one: the
-    // menu's fonts, highlight and background do not travel over D-Bus.
+    // A click asks the program for its own menu, with its fonts, highlight
+    // and background; hosts that only draw a menu themselves find one.
     QCOMPARE(m_bus->itemFlag(m_item, QStringLiteral("ItemIsMenu")), false);
-    QCOMPARE(m_bus->itemText(m_item, QStringLiteral("Menu")), QStringLiteral("/NO_DBUSMENU"));
+    QCOMPARE(m_bus->itemText(m_item, QStringLiteral("Menu")), QStringLiteral("/MenuBar"));
     // Nothing of the program shows on the desktop itself: no embedded icon,
     // no window.
     QVERIFY(m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox")).isEmpty());
     QVERIFY(m_run->messages().isEmpty());
+}
+
+// The host says where it was clicked: the menu opens there, whole on the
+// 1024x768 screen, turned above or left of the point where it would run off.
+void TestE2EDBus::theMenuOpensWhereTheHostWasClicked_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<QPoint>("corner"); // the point the menu must touch
+    QTest::newRow("top right panel, left") << Activate << QPoint(1014, 11) << QPoint(1014, 11);
+    QTest::newRow("top right panel, right") << ContextMenu << QPoint(1014, 11) << QPoint(1014, 11);
+    QTest::newRow("bottom left panel") << Activate << QPoint(12, 760) << QPoint(12, 760);
+    QTest::newRow("mid screen") << ContextMenu << QPoint(400, 300) << QPoint(400, 300);
+    QTest::newRow("off every screen") << Activate << QPoint(5000, 2000) << QPoint(1023, 767);
+}
+
+void TestE2EDBus::theMenuOpensWhereTheHostWasClicked()
+{
+    QFETCH(QString, method);
+    QFETCH(QPoint, click);
+    QFETCH(QPoint, corner);
+    // The pointer elsewhere: the menu must not follow it.
+    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("512"), QStringLiteral("384")});
+    QVERIFY(m_bus->clickItem(m_item, method, click.x(), click.y()));
+    const QString menu = m_run->waitForMenu();
+    QVERIFY(!menu.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_desktop->waitUntilDrawn(menu), 5000);
+    const QRect where = m_desktop->geometry(menu);
+    QVERIFY2(QRect(0, 0, 1024, 768).contains(where), qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
+                                                                      .arg(where.x())
+                                                                      .arg(where.y())
+                                                                      .arg(where.width())
+                                                                      .arg(where.height())));
+    const QRect nearCorner = where.adjusted(-2, -2, 2, 2);
+    QVERIFY2(nearCorner.contains(corner) && !where.adjusted(2, 2, -2, -2).contains(corner),
+             qPrintable(QStringLiteral("menu at %1,%2 %3x%4, not at the edge of %5,%6")
+                            .arg(where.x())
+                            .arg(where.y())
+                            .arg(where.width())
+                            .arg(where.height())
+                            .arg(corner.x())
+                            .arg(corner.y())));
+    QVERIFY(m_run->closeMenus());
+}
+
+// What a host that draws the menu itself shows: the program's items, in
+// its order, with the entries under their heads and their icons.
+void TestE2EDBus::hostDrawnMenuHoldsTheSameItems()
+{
+    const QList<DBusSession::HostMenuItem> items = m_bus->hostMenu(m_item);
+    QStringList shown;
+    for (const DBusSession::HostMenuItem &item : items)
+        shown.append(item.parentLabel.isEmpty() ? item.label : item.parentLabel + QStringLiteral(" > ") + item.label);
+    QCOMPARE(shown, (QStringList{QStringLiteral("Folders"), QStringLiteral("Folders > Odd folder"),
+                                 QStringLiteral("Folders > Root"), QStringLiteral("Files"),
+                                 QStringLiteral("Files > Regedit"), QStringLiteral("Files > Telnet"),
+                                 QStringLiteral("-"), QStringLiteral("Screen Saver"), QStringLiteral("-"),
+                                 QStringLiteral("_Configuration..."), QStringLiteral("_About..."),
+                                 QStringLiteral("_Hide"), QStringLiteral("-"), QStringLiteral("E_xit...")}));
+    for (const DBusSession::HostMenuItem &item : items)
+        QVERIFY2(item.hasIcon == (item.label != QLatin1String("-")), qPrintable(item.label));
+}
+
+void TestE2EDBus::choosingInTheHostDrawnMenuRunsTheItem()
+{
+    const QList<DBusSession::HostMenuItem> items = m_bus->hostMenu(m_item);
+    const auto idOf = [&](const QString &label) {
+        for (const DBusSession::HostMenuItem &item : items) {
+            if (item.label == label)
+                return item.id;
+        }
+        return -1;
+    };
+    QVERIFY(m_bus->chooseInHostMenu(m_item, idOf(QStringLiteral("Odd folder"))));
+    QVERIFY(m_run->waitForCalls(1));
+    QCOMPARE(m_run->calls(), (QList<QStringList>{{QStringLiteral("xdg-open"), m_folder}}));
+
+    // A window opened from there holds the tray as one opened from the
+    // program's own menu does.
+    QVERIFY(m_bus->chooseInHostMenu(m_item, idOf(QStringLiteral("_About..."))));
+    QVERIFY(!m_run->waitForWindow().isEmpty());
+    QVERIFY(m_bus->clickItem(m_item, Activate, 1000, 10));
+    QVERIFY(m_bus->chooseInHostMenu(m_item, idOf(QStringLiteral("Root"))));
+    syncWithProgram();
+    QVERIFY(Holds([&] { return m_run->openMenus().isEmpty() && m_run->calls().size() == 1; }, 1000));
+    m_run->keys({QStringLiteral("Return")});
+    QVERIFY(m_run->waitForNoWindow());
+
+    QVERIFY(m_bus->chooseInHostMenu(m_item, idOf(QStringLiteral("Root"))));
+    QVERIFY(m_run->waitForCalls(2));
+    QCOMPARE(m_run->calls().at(1), (QStringList{QStringLiteral("xdg-open"), QStringLiteral("/")}));
 }
 
 void TestE2EDBus::clickOpensTheMenuAndIsAnsweredAtOnce_data()

@@ -127,7 +127,7 @@ void TestE2ESway::init()
     const int userId = static_cast<int>(account->pw_uid);
 
     m_bus = std::make_unique<DBusSession>();
-    QVERIFY2(m_bus->startBus(userId), qPrintable(m_bus->error()));
+    QVERIFY2(m_bus->start(false, userId), qPrintable(m_bus->error()));
     m_session = std::make_unique<WaylandSession>(WaylandSession::Compositor::Sway);
     QVERIFY2(m_session->start(m_bus->address(), User), qPrintable(m_session->error()));
     m_desktop = std::make_unique<Desktop>();

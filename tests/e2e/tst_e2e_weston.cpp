@@ -40,7 +40,7 @@ void TestE2EWeston::noTrayIsToldAndAWatcherLaterGetsTheIcon()
 {
     QFETCH(QString, platform);
     DBusSession bus;
-    QVERIFY2(bus.startBus(), qPrintable(bus.error()));
+    QVERIFY2(bus.start(false), qPrintable(bus.error()));
     WaylandSession session(WaylandSession::Compositor::Weston);
     QVERIFY2(session.start(bus.address()), qPrintable(session.error()));
     Desktop desktop;
@@ -69,7 +69,7 @@ void TestE2EWeston::noTrayIsToldAndAWatcherLaterGetsTheIcon()
 
     // A panel comes, with its watcher: the icon registers with it, and the
     // program says nothing more.
-    QVERIFY2(bus.startTrayHost(), qPrintable(bus.error()));
+    QVERIFY2(bus.startWatcher(), qPrintable(bus.error()));
     QVERIFY(!bus.waitForItemOf(quillbox.processId()).isEmpty());
     QCOMPARE(noTrayMessages(), 1);
     QCOMPARE(run.messages().size(), 1);

@@ -1,0 +1,87 @@
+#include "DBusSession.h"
+#include "Desktop.h"
+#include "Processes.h"
+#include "QuillboxRun.h"
+
+#include <QTest>
+
+namespace {
+
+const QString NoTrayMessage = QStringLiteral(
+    "information\tQuillbox V2.1\tNo notification area was found on this desktop, so Quillbox shows no icon yet. "
+    "It keeps running, and its icon appears as soon as a panel with a notification area starts.");
+
+} // namespace
+
+// A desktop with no tray when the program starts: it says so once, runs on,
+// and its icon appears when a tray host starts later, whichever kind.
+class TestE2ENoTray : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void theIconComesWithTheFirstTrayHost_data();
+    void theIconComesWithTheFirstTrayHost();
+
+private:
+    std::unique_ptr<DBusSession> m_bus;
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<QuillboxRun> m_run;
+    QProcess m_quillbox;
+};
+
+void TestE2ENoTray::init()
+{
+    // A bus without a watcher and an X server without a tray.
+    m_bus = std::make_unique<DBusSession>();
+    QVERIFY2(m_bus->start(false), qPrintable(m_bus->error()));
+    m_desktop = std::make_unique<Desktop>();
+    m_desktop->setSessionBus(m_bus->address());
+    QVERIFY2(m_desktop->start(false), qPrintable(m_desktop->error()));
+    m_run = std::make_unique<QuillboxRun>(*m_desktop);
+}
+
+void TestE2ENoTray::cleanup()
+{
+    StopHard(m_quillbox);
+    m_run.reset();
+    m_desktop.reset();
+    m_bus.reset();
+}
+
+void TestE2ENoTray::theIconComesWithTheFirstTrayHost_data()
+{
+    QTest::addColumn<bool>("onTheBus");
+    QTest::newRow("an X tray (XEmbed)") << false;
+    QTest::newRow("a panel on the bus (StatusNotifierItem)") << true;
+}
+
+void TestE2ENoTray::theIconComesWithTheFirstTrayHost()
+{
+    QFETCH(bool, onTheBus);
+    m_run->start(m_quillbox);
+    QVERIFY(m_run->answerMessage(NoTrayMessage));
+    QVERIFY(m_run->waitForNoWindow());
+    QCOMPARE(m_quillbox.state(), QProcess::Running);
+    QVERIFY(m_run->iniBytes().contains("[Misc]"));
+
+    if (onTheBus) {
+        QVERIFY2(m_bus->startWatcher(), qPrintable(m_bus->error()));
+        const QString item = m_bus->waitForItemOf(m_quillbox.processId());
+        QVERIFY(!item.isEmpty());
+        QVERIFY(m_bus->clickItem(item, QStringLiteral("Activate"), 1000, 10));
+        QVERIFY(!m_run->waitForMenu().isEmpty());
+    } else {
+        QVERIFY2(m_desktop->startTrayHost(), qPrintable(m_desktop->error()));
+        QVERIFY(!m_run->waitForIcon().isEmpty());
+        QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
+    }
+    QVERIFY(m_run->closeMenus());
+    // Said once, and only then.
+    QCOMPARE(m_run->messages(), QStringList{NoTrayMessage});
+}
+
+QTEST_GUILESS_MAIN(TestE2ENoTray)
+#include "tst_e2e_notray.moc"
