@@ -146,7 +146,7 @@ QProcessEnvironment WaylandSession::sessionEnvironment() const
     return environment;
 }
 
-void WaylandSession::enter(QProcessEnvironment &environment, const QString &qtPlatform) const
+void WaylandSession::enter(QProcessEnvironment &environment, const QString &qtPlatform, bool withXwayland) const
 {
     // Whatever the desktop of the person running the tests put there.
     for (const QString &name : environment.keys()) {
@@ -162,6 +162,8 @@ void WaylandSession::enter(QProcessEnvironment &environment, const QString &qtPl
     }
     if (!qtPlatform.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qtPlatform);
+    if (!withXwayland)
+        environment.remove(QStringLiteral("DISPLAY"));
 }
 
 QStringList WaylandSession::asUser(const QString &program, const QStringList &arguments) const

@@ -37,8 +37,9 @@ public:
     QString xDisplay() const { return m_xDisplay; }
     // Puts a program into the session: its displays, bus, runtime folder,
     // home and XDG folders. qtPlatform "" leaves the platform to the program,
-    // as a session that sets no QT_QPA_PLATFORM does.
-    void enter(QProcessEnvironment &environment, const QString &qtPlatform) const;
+    // as a session that sets no QT_QPA_PLATFORM does; without withXwayland
+    // the program sees no X display, as in a session that runs no Xwayland.
+    void enter(QProcessEnvironment &environment, const QString &qtPlatform, bool withXwayland = true) const;
     // The files of a program run as the session's user must be its own.
     bool handOver(const QString &path) const;
 

@@ -55,9 +55,10 @@ int distance(const QRect &rect, const QPoint &point)
 // sway with swaybar, a StatusNotifierItem host that draws no menu of its
 // own: it calls Activate (left), SecondaryActivate (middle) and ContextMenu
 // (right) with the pointer's place on the screen, on the button's press.
-// Each case runs with the program on Xwayland (the session leaves the
-// platform to it) and on Wayland itself; clicks and keys come from a virtual
-// mouse and keyboard, what shows from screenshots of the output.
+// Each case runs with the program in a session with Xwayland (once leaving
+// the platform to it, once asking for Wayland as many sessions do) and in
+// one without; clicks and keys come from a virtual mouse and keyboard, what
+// shows from screenshots of the output.
 class TestE2ESway : public QObject
 {
     Q_OBJECT
@@ -82,16 +83,21 @@ private:
     // still; empty when nothing did.
     QRect changedSinceStart(int timeoutMs);
     bool waitForNoMenu();
+    // Where the program runs on Wayland itself, swaybar gets no menu: it
+    // draws none from the item's DBusMenu, and the program opens none of its
+    // own there (a menu without a parent window would become a window).
+    void expectNoMenuWithoutXwayland();
     // The windows sway manages that belong to the program.
     QJsonArray programWindows() const;
-    bool onXwayland() const { return m_platform != QLatin1String("wayland"); }
+    bool onXwayland() const { return m_xwayland; }
 
     std::unique_ptr<DBusSession> m_bus;
     std::unique_ptr<WaylandSession> m_session;
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<QuillboxRun> m_run;
     QProcess m_quillbox;
-    QString m_platform;
+    bool m_xwayland = true;
+    QString m_name;
     QString m_folder;
     QImage m_withoutIcon;
     QImage m_withIcon;
@@ -102,9 +108,14 @@ private:
 void TestE2ESway::initTestCase_data()
 {
     QTest::addColumn<QString>("platform");
-    // A session sets no QT_QPA_PLATFORM: the program picks Xwayland itself.
-    QTest::newRow("platform unset: Xwayland") << QString();
-    QTest::newRow("wayland") << QStringLiteral("wayland");
+    QTest::addColumn<bool>("xwayland");
+    QTest::addColumn<QString>("name");
+    // With Xwayland the program runs there, whatever the session asks Qt
+    // programs to use; without, on Wayland itself.
+    QTest::newRow("Xwayland, platform unset") << QString() << true << QStringLiteral("xwayland");
+    QTest::newRow("Xwayland, QT_QPA_PLATFORM=wayland")
+        << QStringLiteral("wayland") << true << QStringLiteral("xwayland-qpa-wayland");
+    QTest::newRow("no Xwayland: Wayland") << QString() << false << QStringLiteral("wayland");
 }
 
 void TestE2ESway::initTestCase()
@@ -121,7 +132,10 @@ void TestE2ESway::initTestCase()
 void TestE2ESway::init()
 {
     QFETCH_GLOBAL(QString, platform);
-    m_platform = platform;
+    QFETCH_GLOBAL(bool, xwayland);
+    QFETCH_GLOBAL(QString, name);
+    m_xwayland = xwayland;
+    m_name = name;
     const passwd *account = ::getpwnam(User.toLatin1().constData());
     QVERIFY(account != nullptr);
     const int userId = static_cast<int>(account->pw_uid);
@@ -165,7 +179,9 @@ void TestE2ESway::init()
     QVERIFY(m_session->handOver(m_run->directory()));
     QuillboxRun::Options options;
     options.runAsUid = userId;
-    options.adjust = [this, platform](QProcessEnvironment &environment) { m_session->enter(environment, platform); };
+    options.adjust = [this, platform](QProcessEnvironment &environment) {
+        m_session->enter(environment, platform, m_xwayland);
+    };
     m_run->start(m_quillbox, options);
     QCOMPARE(m_quillbox.state(), QProcess::Running);
     QVERIFY2(!m_bus->waitForItemOf(m_quillbox.processId()).isEmpty(),
@@ -214,7 +230,9 @@ QRect TestE2ESway::clickForMenu(const QString &button)
 {
     // As on a desktop: a click that reaches the program while it still
     // leaves a window that just closed opens nothing, so it is made again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // Once is enough where no menu is expected.
+    const int attempts = m_xwayland ? 3 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (!m_session->click(m_icon.center(), button) || !m_session->click(Parking, QStringLiteral("none")))
             return QRect();
         const QRect menu = changedSinceStart(5000);
@@ -222,6 +240,12 @@ QRect TestE2ESway::clickForMenu(const QString &button)
             return menu;
     }
     return QRect();
+}
+
+void TestE2ESway::expectNoMenuWithoutXwayland()
+{
+    if (!m_xwayland)
+        QEXPECT_FAIL("", "no menu on swaybar without Xwayland (docs/desktops.md)", Abort);
 }
 
 bool TestE2ESway::waitForNoMenu()
@@ -276,11 +300,10 @@ void TestE2ESway::clickOpensTheMenuAtTheIconNeverAsAWindow_data()
 void TestE2ESway::clickOpensTheMenuAtTheIconNeverAsAWindow()
 {
     QFETCH(QString, button);
+    expectNoMenuWithoutXwayland();
     const QRect menu = clickForMenu(button);
     QVERIFY(!menu.isEmpty());
-    m_session->grab().save(
-        screenshotPath(QStringLiteral("sway-%1-%2")
-                           .arg(onXwayland() ? QStringLiteral("xwayland") : QStringLiteral("wayland"), button)));
+    m_session->grab().save(screenshotPath(QStringLiteral("sway-%1-%2").arg(m_name, button)));
     const QString where = QStringLiteral("menu shows at %1,%2 %3x%4, icon at %5,%6")
                               .arg(menu.x())
                               .arg(menu.y())
@@ -316,6 +339,7 @@ void TestE2ESway::clickOpensTheMenuAtTheIconNeverAsAWindow()
 
 void TestE2ESway::chosenEntryLaunches()
 {
+    expectNoMenuWithoutXwayland();
     QVERIFY(!clickForMenu(QStringLiteral("left")).isEmpty());
     QVERIFY(m_session->keys({QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")}));
     QVERIFY(m_run->waitForCalls(1));
@@ -325,6 +349,7 @@ void TestE2ESway::chosenEntryLaunches()
 
 void TestE2ESway::aboutOpens()
 {
+    expectNoMenuWithoutXwayland();
     QVERIFY(!clickForMenu(QStringLiteral("right")).isEmpty());
     QVERIFY(m_session->keys({QStringLiteral("a")}));
     QJsonObject about;
@@ -337,8 +362,7 @@ void TestE2ESway::aboutOpens()
         },
         10000));
     QCOMPARE(programWindows().size(), 1);
-    m_session->grab().save(screenshotPath(
-        QStringLiteral("sway-%1-about").arg(onXwayland() ? QStringLiteral("xwayland") : QStringLiteral("wayland"))));
+    m_session->grab().save(screenshotPath(QStringLiteral("sway-%1-about").arg(m_name)));
     QVERIFY(m_session->keys({QStringLiteral("Return")}));
     QVERIFY(WaitFor([this] { return programWindows().isEmpty(); }, 10000));
     QCOMPARE(m_quillbox.state(), QProcess::Running);
@@ -346,6 +370,7 @@ void TestE2ESway::aboutOpens()
 
 void TestE2ESway::exitRemovesTheIcon()
 {
+    expectNoMenuWithoutXwayland();
     QVERIFY(!clickForMenu(QStringLiteral("left")).isEmpty());
     QVERIFY(m_session->keys({QStringLiteral("x")}));
     QVERIFY(m_quillbox.waitForFinished(10000));

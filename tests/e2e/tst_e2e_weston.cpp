@@ -31,14 +31,18 @@ void TestE2EWeston::initTestCase()
 void TestE2EWeston::noTrayIsToldAndAWatcherLaterGetsTheIcon_data()
 {
     QTest::addColumn<QString>("platform");
-    // Where the session leaves it to the program, it runs on Xwayland.
-    QTest::newRow("platform unset: Xwayland") << QString();
-    QTest::newRow("wayland") << QStringLiteral("wayland");
+    QTest::addColumn<bool>("xwayland");
+    // With Xwayland the program runs there, whatever the session asks Qt
+    // programs to use; without, on Wayland itself.
+    QTest::newRow("Xwayland, platform unset") << QString() << true;
+    QTest::newRow("Xwayland, QT_QPA_PLATFORM=wayland") << QStringLiteral("wayland") << true;
+    QTest::newRow("no Xwayland: Wayland") << QString() << false;
 }
 
 void TestE2EWeston::noTrayIsToldAndAWatcherLaterGetsTheIcon()
 {
     QFETCH(QString, platform);
+    QFETCH(bool, xwayland);
     DBusSession bus;
     QVERIFY2(bus.start(false), qPrintable(bus.error()));
     WaylandSession session(WaylandSession::Compositor::Weston);
@@ -49,7 +53,7 @@ void TestE2EWeston::noTrayIsToldAndAWatcherLaterGetsTheIcon()
     QuillboxRun run(desktop);
     QProcess quillbox;
     QuillboxRun::Options options;
-    options.adjust = [&](QProcessEnvironment &environment) { session.enter(environment, platform); };
+    options.adjust = [&](QProcessEnvironment &environment) { session.enter(environment, platform, xwayland); };
     run.start(quillbox, options);
     QCOMPARE(quillbox.state(), QProcess::Running);
 
@@ -60,8 +64,8 @@ void TestE2EWeston::noTrayIsToldAndAWatcherLaterGetsTheIcon()
         });
     };
     QVERIFY2(WaitFor([&] { return noTrayMessages() == 1; }, 20000), qPrintable(run.messages().join(QLatin1Char('\n'))));
-    if (platform.isEmpty()) {
-        // On Xwayland the box is an X window: the program chose xcb.
+    if (xwayland) {
+        // The box is an X window: the program chose Xwayland.
         QVERIFY(!run.waitForWindow().isEmpty());
     }
     QCOMPARE(quillbox.state(), QProcess::Running);
