@@ -65,8 +65,17 @@ void TestE2EWeston::noTrayIsToldAndAWatcherLaterGetsTheIcon()
     };
     QVERIFY2(WaitFor([&] { return noTrayMessages() == 1; }, 20000), qPrintable(run.messages().join(QLatin1Char('\n'))));
     if (xwayland) {
-        // The box is an X window: the program chose Xwayland.
-        QVERIFY(!run.waitForWindow().isEmpty());
+        // The box is an X window: the program chose Xwayland. Not through
+        // waitForWindow(): under weston, xdotool's wait for the focus it
+        // asks for seldom ends.
+        QVERIFY(WaitFor(
+            [&] {
+                const QStringList windows = desktop.visibleWindows(QStringLiteral("[Qq]uillbox"));
+                return std::any_of(windows.cbegin(), windows.cend(), [&](const QString &window) {
+                    return desktop.windowName(window) == QLatin1String("Quillbox V2.1");
+                });
+            },
+            10000));
     }
     QCOMPARE(quillbox.state(), QProcess::Running);
     QVERIFY(bus.registeredItems().isEmpty());
