@@ -13,6 +13,8 @@ packages=(
   # Wayland sessions: weston (no tray), sway with swaybar, screenshots, and
   # what the tests' own virtual mouse and keyboard build against.
   weston sway xwayland qt6-wayland grim x11-xserver-utils pkg-config libwayland-dev libxkbcommon-dev
+  # GNOME Shell with the AppIndicator extension, run headless.
+  gnome-shell gnome-shell-extension-appindicator
 )
 
 missing=()

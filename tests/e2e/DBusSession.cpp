@@ -186,6 +186,13 @@ bool DBusSession::hasWatcher() const
     return QDBusConnection(connectionName()).interface()->isServiceRegistered(WatcherService).value();
 }
 
+bool DBusSession::hasHost() const
+{
+    return property(QDBusConnection(connectionName()), WatcherService, WatcherPath, WatcherService,
+                    QStringLiteral("IsStatusNotifierHostRegistered"))
+        .toBool();
+}
+
 QStringList DBusSession::registeredItems() const
 {
     return property(QDBusConnection(connectionName()), WatcherService, WatcherPath, WatcherService,

@@ -29,8 +29,10 @@ public:
     // What DBUS_SESSION_BUS_ADDRESS must hold to reach this bus.
     QString address() const { return m_address; }
 
-    // True once a StatusNotifierItem watcher owns its name on the bus.
+    // True once a StatusNotifierItem watcher owns its name on the bus, and
+    // once it says a host has registered with it.
     bool hasWatcher() const;
+    bool hasHost() const;
 
     // The items the watcher lists, as it lists them.
     QStringList registeredItems() const;

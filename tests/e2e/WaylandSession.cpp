@@ -1,6 +1,8 @@
 #include "WaylandSession.h"
 #include "Processes.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -74,6 +76,8 @@ WaylandSession::~WaylandSession()
     // mouse outlives it, as sway must never be left without one.
     Stop(m_compositorProcess);
     Stop(m_input);
+    if (!m_busAddress.isEmpty())
+        QDBusConnection::disconnectFromBus(QStringLiteral("wayland-session ") + m_busAddress);
 }
 
 bool WaylandSession::start(const QString &busAddress, const QString &user)
@@ -102,7 +106,15 @@ bool WaylandSession::start(const QString &busAddress, const QString &user)
         m_error = QStringLiteral("cannot hand the session's folder to ") + user;
         return false;
     }
-    return m_compositor == Compositor::Sway ? startSway() : startWeston();
+    switch (m_compositor) {
+    case Compositor::Sway:
+        return startSway();
+    case Compositor::GnomeShell:
+        return startGnomeShell();
+    case Compositor::Weston:
+        break;
+    }
+    return startWeston();
 }
 
 bool WaylandSession::handOver(const QString &path) const
@@ -134,13 +146,17 @@ QProcessEnvironment WaylandSession::sessionEnvironment() const
         environment.insert(variable.section(QLatin1Char('='), 0, 0),
                            m_folder.filePath(variable.section(QLatin1Char('='), 1)));
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"),
-                       m_compositor == Compositor::Sway ? QStringLiteral("sway") : QStringLiteral("weston"));
+    const char *const desktops[] = {"weston", "sway", "GNOME"};
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QLatin1String(desktops[static_cast<int>(m_compositor)]));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     if (!m_waylandDisplay.isEmpty())
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandDisplay);
     if (!m_xDisplay.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), m_xDisplay);
+    if (!m_systemBusAddress.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBusAddress);
+    if (!m_xAuthority.isEmpty())
+        environment.insert(QStringLiteral("XAUTHORITY"), m_xAuthority);
     if (!m_swaySocket.isEmpty())
         environment.insert(QStringLiteral("SWAYSOCK"), m_swaySocket);
     return environment;
@@ -329,8 +345,87 @@ bool WaylandSession::input(const QString &line) const
     return said == (line.isEmpty() ? QByteArray("ready\n") : QByteArray("done\n"));
 }
 
+bool WaylandSession::startGnomeShell()
+{
+    QProcessEnvironment environment = sessionEnvironment();
+    // No dconf service runs on the test's bus: the settings live in a file
+    // of the session's own.
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+    QStringList quoted;
+    for (const QString &uuid : m_gnomeExtensions)
+        quoted.append(QLatin1Char('\'') + uuid + QLatin1Char('\''));
+    const QString settings = m_folder.filePath(HomeFolder + QStringLiteral("/.config/glib-2.0/settings/keyfile"));
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    if (!writeFile(settings, "[org/gnome/shell]\nenabled-extensions=[" + quoted.join(QLatin1Char(',')).toUtf8() + "]\n")
+        || !handOver(m_folder.path())) {
+        m_error = QStringLiteral("cannot write GNOME's settings");
+        return false;
+    }
+    m_waylandDisplay = QStringLiteral("wayland-1");
+    m_compositorProcess.setProcessEnvironment(environment);
+    m_compositorProcess.setProcessChannelMode(QProcess::MergedChannels);
+    m_compositorProcess.setStandardOutputFile(m_folder.filePath(QStringLiteral("compositor.log")));
+    const QStringList command =
+        asUser(QStringLiteral("gnome-shell"),
+               {QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--wayland-display"),
+                m_waylandDisplay, QStringLiteral("--virtual-monitor"), QStringLiteral("%1x%2").arg(Width).arg(Height),
+                QStringLiteral("--unsafe-mode")});
+    m_compositorProcess.start(command.constFirst(), command.mid(1));
+    if (!m_compositorProcess.waitForStarted()) {
+        m_error = QStringLiteral("gnome-shell did not start: ") + m_compositorProcess.errorString();
+        return false;
+    }
+    const bool started = WaitFor(
+        [this] {
+            return eval(QStringLiteral("!Main.layoutManager._startingUp")) == QJsonValue(true)
+                || m_compositorProcess.state() != QProcess::Running;
+        },
+        60000);
+    // Its Xwayland, and the key to it, are in the environment it gives what
+    // it starts.
+    m_xDisplay = eval(QStringLiteral("imports.gi.GLib.getenv('DISPLAY')")).toString();
+    m_xAuthority = eval(QStringLiteral("imports.gi.GLib.getenv('XAUTHORITY')")).toString();
+    if (!started || m_xDisplay.isEmpty()) {
+        QFile file(m_folder.filePath(QStringLiteral("compositor.log")));
+        m_error = QStringLiteral("gnome-shell never got going; it said:\n")
+            + QString::fromUtf8(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        return false;
+    }
+    return true;
+}
+
+QJsonValue WaylandSession::eval(const QString &script) const
+{
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(m_busAddress, QStringLiteral("wayland-session ") + m_busAddress);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                       QStringLiteral("org.gnome.Shell"), QStringLiteral("Eval"));
+    call << script;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    const QVariantList answer = reply.arguments();
+    if (reply.type() != QDBusMessage::ReplyMessage || answer.size() != 2 || !answer.at(0).toBool())
+        return QJsonValue(QJsonValue::Undefined);
+    // The value comes as JSON text; an array around it reads any kind.
+    const QJsonDocument value =
+        QJsonDocument::fromJson(QByteArray("[") + answer.at(1).toString().toUtf8() + QByteArray("]"));
+    return value.isArray() && !value.array().isEmpty() ? value.array().at(0) : QJsonValue(QJsonValue::Undefined);
+}
+
 QImage WaylandSession::grab() const
 {
+    if (m_compositor == Compositor::GnomeShell) {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(m_busAddress, QStringLiteral("wayland-session ") + m_busAddress);
+        const QString path = m_folder.filePath(QStringLiteral("screenshot.png"));
+        QFile::remove(path);
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("/org/gnome/Shell/Screenshot"),
+            QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));
+        call << false << false << path;
+        bus.call(call, QDBus::Block, 10000);
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
     const QByteArray pixels =
         tool(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-")});
     return QImage::fromData(pixels, "PPM").convertToFormat(QImage::Format_RGB32);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,7 +19,7 @@
 class WaylandSession
 {
 public:
-    enum class Compositor { Weston, Sway };
+    enum class Compositor { Weston, Sway, GnomeShell };
     static constexpr int Width = 1024;
     static constexpr int Height = 768;
 
@@ -31,6 +32,12 @@ public:
     // as this process's user) on the session bus at busAddress; false with
     // a reason in error().
     bool start(const QString &busAddress, const QString &user = QString());
+    // The system bus the session's programs see (GNOME Shell needs one);
+    // set before start().
+    void setSystemBus(const QString &address) { m_systemBusAddress = address; }
+    // The GNOME Shell extensions enabled from the start, as in a session
+    // that had them on at log-in; set before start().
+    void setGnomeExtensions(const QStringList &uuids) { m_gnomeExtensions = uuids; }
     QString error() const { return m_error; }
 
     // Xwayland's X display (":N"), for X tools and X programs.
@@ -56,10 +63,14 @@ public:
     bool keys(const QStringList &keys) const;
     // Every window sway manages, tiled or floating, as get_tree lists them.
     QJsonArray windows() const;
+    // Runs JavaScript in GNOME Shell (which runs in unsafe mode) and returns
+    // its value; undefined when it failed.
+    QJsonValue eval(const QString &script) const;
 
 private:
     bool startWeston();
     bool startSway();
+    bool startGnomeShell();
     bool startInput();
     // Hands the mouse and keyboard a line, and waits until it is done.
     bool input(const QString &line) const;
@@ -75,6 +86,9 @@ private:
     QString m_waylandDisplay;
     QString m_xDisplay;
     QString m_swaySocket;
+    QString m_systemBusAddress;
+    QString m_xAuthority;
+    QStringList m_gnomeExtensions;
     QString m_error;
     QProcess m_compositorProcess;
     // The session's one mouse and keyboard: a process that clicks and
