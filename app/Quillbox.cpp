@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -28,6 +29,7 @@ using settings::RemoveIniLeftovers;
 using settings::Settings;
 using ui::Ask;
 using ui::Critical;
+using ui::Exclamation;
 using ui::Information;
 using ui::ShowMessage;
 using ui::TrimSpaces;
@@ -53,8 +55,9 @@ void BringWindowsBack()
 
 } // namespace
 
-Quillbox::Quillbox(QObject *parent)
+Quillbox::Quillbox(InstanceLock &instanceLock, QObject *parent)
     : QObject(parent)
+    , m_instanceLock(instanceLock)
     , m_trayIcon(m_menu.form().mnuMainMenu,
                  [this] { menu::BuildPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings); })
     , m_trayCallback([this](QPoint position) { ShowPopupMenu(position); }, BringWindowsBack)
@@ -75,33 +78,63 @@ Quillbox::Quillbox(QObject *parent)
     connect(form.mnuExit, &QAction::triggered, this, &Quillbox::Exit);
     // Logout, kill and Ctrl+C end the program as Exit does, unasked.
     connect(&m_terminationSignals, &TerminationSignals::received, this, &Quillbox::End);
+    connect(&m_remoteCommands, &RemoteCommandServer::commandArrived, this, &Quillbox::runCommand);
 }
 
 Quillbox::~Quillbox() = default;
 
 bool Quillbox::startUp()
 {
-    switch (m_instanceLock.acquire()) {
+    // Running unguarded could let two copies write one settings file.
+    const auto cannotTell = [](const QString &why) {
+        ShowMessage(QStringLiteral("The application cannot tell whether it is already running: ") + why, Critical);
+    };
+    // Copies of the program in one folder share its Quillbox.ini, and so
+    // its lock.
+    switch (m_instanceLock.acquire(settings::IniFolderPath())) {
     case InstanceLock::State::Held:
         break;
     case InstanceLock::State::HeldByAnother:
         ShowMessage(QStringLiteral("The application is already running !"), Critical);
         return false;
     case InstanceLock::State::Unavailable:
-        // Running unguarded could let two copies write one settings file.
-        ShowMessage(QStringLiteral("The application cannot tell whether it is already running: "
-                                   "%1 must be a folder of yours that only you can open.")
-                        .arg(m_instanceLock.folder()),
-                    Critical);
+        cannotTell(QStringLiteral("%1 must be a folder of yours that only you can open.").arg(m_instanceLock.folder()));
+        return false;
+    case InstanceLock::State::NameTaken:
+        cannotTell(QStringLiteral("%1 is a folder with files in it, where its lock file belongs.")
+                       .arg(m_instanceLock.filePath()));
         return false;
     }
+    // Commands that arrive meanwhile wait for the event loop.
+    if (!m_remoteCommands.listen(m_instanceLock.channelPath()))
+        std::fprintf(stderr, "quillbox: cannot listen at %s: --menu, --configure and --quit will not reach this copy\n",
+                     qUtf8Printable(m_instanceLock.channelPath()));
     RemoveIniLeftovers();
+    tellUnusedIni();
     InitializeGlobals();
     const IniScope settingsFile; // the repair and the load read the file once
     CheckSettings(m_settings, m_windowsDirectory, m_tempDirectory);
     LoadSettings();
     m_trayIcon.add();
     return true;
+}
+
+void Quillbox::tellUnusedIni()
+{
+    QString why;
+    switch (settings::IniFileUse()) {
+    case settings::IniUse::Used:
+        return;
+    case settings::IniUse::NoFolder:
+        why = QStringLiteral("The folder of the program, where Quillbox.ini belongs, cannot be found.");
+        break;
+    case settings::IniUse::Planted:
+        why = QStringLiteral("%1 is not read: it belongs to another user, in a folder that others can change.")
+                  .arg(settings::IniFilePath());
+        break;
+    }
+    ShowMessage(why + QStringLiteral(" The program runs on its default settings, and no change will be saved."),
+                Exclamation);
 }
 
 void Quillbox::InitializeGlobals()
@@ -148,6 +181,28 @@ void Quillbox::ShowPopupMenu(QPoint position)
     menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings, position);
 }
 
+void Quillbox::runCommand(Command command)
+{
+    // Never inside the caller's own handling (a socket's signal, start-up).
+    QTimer::singleShot(0, this, [this, command] {
+        switch (command) {
+        case Command::Menu:
+            ShowMenuAtPointer();
+            break;
+        case Command::Configure:
+            m_trayCallback.run([this] { ShowConfiguration(); });
+            break;
+        case Command::Quit:
+            End();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void Quillbox::ShowMenuAtPointer() { m_trayCallback.handle(TrayMessages::LeftButtonUp); }
+
 void Quillbox::ShowConfiguration()
 {
     frmMain().ShowConfiguration();
@@ -160,7 +215,8 @@ void Quillbox::TellTrayMissing()
 {
     const QString text = QStringLiteral(
         "No notification area was found on this desktop, so Quillbox shows no icon yet. It keeps running, "
-        "and its icon appears as soon as a panel with a notification area starts.");
+        "and its icon appears as soon as a panel with a notification area starts. Until then, \"quillbox --menu\" "
+        "opens its menu.");
     // Also where the user started it from: the box may be all a session
     // without a panel shows, or nothing at all.
     std::fprintf(stderr, "quillbox: %s\n", qPrintable(text));

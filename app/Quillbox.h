@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/PendingDeactivation.h"
+#include "app/ProgramOptions.h"
+#include "app/RemoteCommands.h"
 #include "app/TrayIcon.h"
 #include "app/TrayMessages.h"
 #include "menu/TrayMenu.h"
@@ -29,7 +31,9 @@ class Quillbox : public QObject
     Q_OBJECT
 
 public:
-    explicit Quillbox(QObject *parent = nullptr);
+    // instanceLock is the single-instance lock, taken or not yet; it
+    // outlives this object.
+    explicit Quillbox(platform::InstanceLock &instanceLock, QObject *parent = nullptr);
     ~Quillbox() override;
 
     // The start-up sequence. False when another copy is already running, or
@@ -37,7 +41,18 @@ public:
     // should then end at once.
     bool startUp();
 
+    // Carries out a command of the command line (--menu, --configure,
+    // --quit), as soon as the event loop runs.
+    void runCommand(Command command);
+
+    // Opens the menu at the pointer as a click on the icon would: not while
+    // the menu or a window opened from it is open.
+    void ShowMenuAtPointer();
+
 private:
+    // Says once, at start-up, why no change will be saved when
+    // Quillbox.ini cannot be used.
+    void tellUnusedIni();
     void InitializeGlobals();
     void LoadSettings();
     // The configuration window, made at its first use.
@@ -54,7 +69,8 @@ private:
     void End();
 
     platform::TerminationSignals m_terminationSignals;
-    platform::InstanceLock m_instanceLock;
+    platform::InstanceLock &m_instanceLock;
+    RemoteCommandServer m_remoteCommands;
     settings::Settings m_settings;
     QString m_windowsDirectory;
     QString m_tempDirectory;

@@ -45,7 +45,8 @@ public:
 
     void handle(int message, QPoint position = QPoint());
     // Runs a command that did not come through the program's own menu (an
-    // item of a menu the tray host draws, a notice), under the same rule:
+    // item of a menu the tray host draws, a command line option, a notice),
+    // under the same rule:
     // nothing while a previous message is still being handled.
     void run(const std::function<void()> &command);
 

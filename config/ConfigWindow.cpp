@@ -332,13 +332,23 @@ void ConfigWindow::btnOk_Click()
         hide();
         return;
     }
-    // The save and the load after it read the file once.
-    const IniScope settingsFile;
-    const SaveResult saved = SaveSettings(m_settings, choices);
-    int error = saved.outcome == SaveResult::Failed ? saved.error : 0;
-    // The autostart entry goes with the other options, after the question.
-    if (saved.outcome == SaveResult::Saved)
-        error = Autostart::setEnabled(m_chkAutostart->isChecked());
+    // All or nothing, as the user sees it. The autostart entry first: it is
+    // the step that fails most (a read-only or odd ~/.config), and a
+    // failure there leaves everything as it was. If the settings then
+    // cannot be saved, the entry is put back as it stood.
+    const std::optional<QByteArray> entryBefore = Autostart::currentEntry();
+    int error = Autostart::setEnabled(m_chkAutostart->isChecked());
+    if (error == 0) {
+        // The save and the load after it read the file once.
+        const IniScope settingsFile;
+        const SaveResult saved = SaveSettings(m_settings, choices);
+        if (saved.outcome == SaveResult::Failed) {
+            error = saved.error;
+            Autostart::restoreEntry(entryBefore);
+        } else {
+            LoadSettings();
+        }
+    }
     if (error != 0) {
         // The window stays open with the user's changes, to try again or
         // cancel.
@@ -347,7 +357,6 @@ void ConfigWindow::btnOk_Click()
                     Exclamation);
         return;
     }
-    LoadSettings();
     hide();
 }
 

@@ -113,7 +113,9 @@ void DefineDialog::AcceptDefinition()
 {
     const QString name = TrimSpaces(shownOrFilled(m_txtName, m_name));
     const QString desc = TrimSpaces(shownOrFilled(m_txtDescription, m_description));
-    if (name.isEmpty()) {
+    // A value the file would give back empty ("", '', only blanks) is no
+    // value: the entry would be dropped at the next load without a word.
+    if (ProfileFile::readBack(name).isEmpty()) {
         m_txtName->setFocus();
         ShowMessage(KindInfo(m_kind).nothingEntered, Exclamation);
         return;
@@ -126,7 +128,7 @@ void DefineDialog::AcceptDefinition()
                     Exclamation);
         return;
     }
-    if (desc.isEmpty()) {
+    if (ProfileFile::readBack(desc).isEmpty()) {
         m_txtDescription->setFocus();
         ShowMessage(QStringLiteral("No description entered !"), Exclamation);
         return;

@@ -26,7 +26,8 @@ public:
     void ShowDefineDialog(settings::EntryKind kind);
 
 signals:
-    // The accepted texts, without surrounding spaces, both non-empty.
+    // The accepted texts, without surrounding spaces, both of which the
+    // file gives back non-empty.
     void entryDefined(const QString &path, const QString &desc);
 
 private:

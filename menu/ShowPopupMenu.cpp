@@ -104,6 +104,15 @@ void BuildPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &set
     ctlPopupMenu.SelectionStyle(IsOn(settings.ButtonEffect) ? 1 : 0);
 }
 
+namespace {
+
+QPoint clampedInto(QPoint point, const QRect &area)
+{
+    return QPoint(std::clamp(point.x(), area.left(), area.right()), std::clamp(point.y(), area.top(), area.bottom()));
+}
+
+} // namespace
+
 QPoint PopupPosition(QPoint position)
 {
     // Hosts that do not know where they were clicked send (0, 0).
@@ -113,21 +122,18 @@ QPoint PopupPosition(QPoint position)
     QScreen *nearest = nullptr;
     qint64 nearestDistance = std::numeric_limits<qint64>::max();
     for (QScreen *screen : screens) {
-        const QRect area = screen->geometry();
-        const QPoint inside(std::clamp(position.x(), area.left(), area.right()),
-                            std::clamp(position.y(), area.top(), area.bottom()));
-        const qint64 distance = qint64((inside - position).manhattanLength());
+        const qint64 distance = qint64((clampedInto(position, screen->geometry()) - position).manhattanLength());
         if (distance < nearestDistance) {
             nearestDistance = distance;
             nearest = screen;
-            if (distance == 0)
-                return position;
         }
     }
     if (!nearest)
         return position;
-    const QRect area = nearest->geometry();
-    return QPoint(std::clamp(position.x(), area.left(), area.right()), std::clamp(position.y(), area.top(), area.bottom()));
+    // The point is on the panel: the menu goes beside it, where windows go,
+    // not over the icon and the panel.
+    const QRect workArea = nearest->availableGeometry();
+    return clampedInto(clampedInto(position, nearest->geometry()), workArea.isEmpty() ? nearest->geometry() : workArea);
 }
 
 void ShowPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &settings, QPoint position)

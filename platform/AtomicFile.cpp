@@ -37,9 +37,9 @@ QByteArray nameOf(const QByteArray &path) { return path.mid(path.lastIndexOf('/'
 
 // The file a chain of symbolic links ends at, whether it exists or not: a
 // dangling link is written through, as opening it for writing would.
-QByteArray followLinks(QByteArray path)
+QByteArray followLinks(QByteArray path, int maxLinks = MaxLinks)
 {
-    for (int depth = 0; depth < MaxLinks; ++depth) {
+    for (int depth = 0; depth < maxLinks; ++depth) {
         struct stat status
         {};
         if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
@@ -52,6 +52,20 @@ QByteArray followLinks(QByteArray path)
         path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
     }
     return path;
+}
+
+// Whether others than this user may add, remove or replace names in the
+// folder: its owner when that is someone else (root aside), a group that
+// is not the user's own, or everybody.
+bool othersMayWrite(const QByteArray &folder)
+{
+    struct stat status
+    {};
+    if (::stat(folder.constData(), &status) != 0)
+        return false;
+    const bool anotherOwner = status.st_uid != ::geteuid() && status.st_uid != 0;
+    return (anotherOwner && (status.st_mode & S_IWUSR)) || (status.st_gid != ::getegid() && (status.st_mode & S_IWGRP))
+        || (status.st_mode & S_IWOTH);
 }
 
 // Why the file at path cannot be replaced, or 0 when it can (or is absent).
@@ -151,8 +165,33 @@ bool isLeftoverName(QByteArrayView entry, const QByteArray &fileName)
 
 namespace AtomicFile {
 
+bool isPlanted(const QString &path)
+{
+    QByteArray name = ByteText::encode(path);
+    for (int depth = 0; depth < MaxLinks && !name.isEmpty(); ++depth) {
+        struct stat status
+        {};
+        if (::lstat(name.constData(), &status) != 0)
+            return false;
+        if (status.st_uid != ::geteuid() && status.st_uid != 0 && othersMayWrite(folderOf(name)))
+            return true;
+        if (!S_ISLNK(status.st_mode))
+            return false;
+        const QByteArray next = followLinks(name, 1);
+        if (next == name)
+            return false;
+        name = next;
+    }
+    return false;
+}
+
 int replaceContents(const QString &path, const QByteArray &contents)
 {
+    // An empty path would put the temporary file into the working folder.
+    if (path.isEmpty())
+        return EINVAL;
+    if (isPlanted(path))
+        return EPERM;
     const QByteArray target = followLinks(ByteText::encode(path));
     struct stat original
     {};

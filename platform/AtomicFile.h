@@ -15,8 +15,16 @@ namespace AtomicFile {
 // permissions, and its owner and group where the process may set them; a
 // file without write permission is never replaced, not even by root.
 // Returns 0 once the new bytes are in place, else the errno value of the
-// step that failed, and the file is as it was.
+// step that failed, and the file is as it was: EINVAL for an empty path
+// (nothing is made anywhere), EPERM for a planted file (see isPlanted).
 int replaceContents(const QString &path, const QByteArray &contents);
+
+// Whether the file at path, or a symbolic link on the way to it, is
+// another user's (root's are trusted) in a folder that others than this
+// user may write: a name someone else put there, or can change at any
+// moment. Read, such a file says what another user chose; written
+// through, a link would change a file of their choosing.
+bool isPlanted(const QString &path);
 
 // Removes the temporary files that a writer of path, killed in the middle
 // of replaceContents, left beside it. Only for a caller that knows that no

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace quillbox::platform {
 
 // "Start with the desktop": an entry in the user's autostart folder, which
@@ -25,6 +27,13 @@ QByteArray entryFor(const QString &executable);
 // only what differs, atomically. Returns 0, or the errno value why it could
 // not.
 int setEnabled(bool enabled);
+
+// The entry as it stands, bytes and all; nullopt when there is none.
+std::optional<QByteArray> currentEntry();
+
+// Puts back what currentEntry() gave: the same bytes, or no entry. Returns
+// 0, or the errno value why it could not.
+int restoreEntry(const std::optional<QByteArray> &entry);
 
 } // namespace Autostart
 

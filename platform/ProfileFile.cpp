@@ -131,9 +131,11 @@ std::optional<KeyLine> keyLine(QByteArrayView text)
     return KeyLine{trimBlanks(text.first(equals)), equals};
 }
 
-QByteArrayView valueOf(QByteArrayView text, qsizetype equalsAt)
+// What a read makes of the bytes after a key's "=": without the blanks
+// around them, anything from a NUL on, and one pair of outer quotes.
+QByteArrayView storedValue(QByteArrayView raw)
 {
-    QByteArrayView value = trimBlanks(text.sliced(equalsAt + 1));
+    QByteArrayView value = trimBlanks(raw);
     const qsizetype nul = value.indexOf('\0');
     if (nul >= 0)
         value.truncate(nul);
@@ -144,6 +146,8 @@ QByteArrayView valueOf(QByteArrayView text, qsizetype equalsAt)
     }
     return value;
 }
+
+QByteArrayView valueOf(QByteArrayView text, qsizetype equalsAt) { return storedValue(text.sliced(equalsAt + 1)); }
 
 // Bytes that one decoded UTF-16 unit (or surrogate pair) stood for.
 int encodedLength(QStringView text, qsizetype i)
@@ -289,6 +293,8 @@ private:
 
 namespace ProfileFile {
 
+QString readBack(const QString &value) { return decodeCut(storedValue(onOneLine(value)), MaxValueBytes); }
+
 struct Document::Lines
 {
     // [0]: the lines before the first header.
@@ -376,7 +382,9 @@ struct Document::Lines
 Document::Document(const QString &path)
     : m_path(path)
 {
-    const int error = readRegularFile(ByteText::encode(path), m_read);
+    // Another user's file where others may write is never read: its
+    // entries would run programs of their choosing.
+    const int error = AtomicFile::isPlanted(path) ? EPERM : readRegularFile(ByteText::encode(path), m_read);
     m_readError = error == ENOENT ? 0 : error;
     parse();
 }

@@ -17,6 +17,10 @@ namespace ProfileFile {
 // Longest value a read returns, in bytes of the file.
 inline constexpr int MaxValueBytes = 254;
 
+// What a read gives back of value once it has been written: without the
+// blanks and the outer quotes a read drops, and cut as a read cuts it.
+QString readBack(const QString &value);
+
 // One INI file, read once into memory, read and edited there, and written
 // back whole by save(). Bytes that are not UTF-8 come and go as ByteText
 // escapes, so they survive a read and a write unchanged.
@@ -25,8 +29,8 @@ class Document
 public:
     // Reads the file at path. A missing file reads as empty. So does one
     // that cannot be read (no access, a folder, a FIFO or device: only
-    // regular files are opened, and nothing blocks), and readError() then
-    // says why.
+    // regular files are opened, and nothing blocks; nor is a planted one,
+    // see AtomicFile::isPlanted), and readError() then says why.
     explicit Document(const QString &path);
     ~Document();
     Document(const Document &) = delete;

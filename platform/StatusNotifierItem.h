@@ -52,6 +52,8 @@ signals:
     void watcherAppeared();
 
 private:
+    void registerWithWatcher(int attemptsLeft);
+
     class Private;
     std::unique_ptr<Private> d;
 };

@@ -22,7 +22,7 @@ case "$prefix" in
   *$'\n'* | *';'*) echo "$0: a prefix may not hold a line break or a ';'" >&2; exit 2 ;;
 esac
 
-"$root/scripts/install-packages.sh"
+"$root/scripts/install-packages.sh" build
 if [ -z "$build" ]; then
   # A build of its own, without the tests and the seams they need.
   build="$root/build-release"

@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-release"
-"$root/scripts/install-packages.sh"
+"$root/scripts/install-packages.sh" build
 # Without the tests and the seams they need.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target quillbox --parallel "$(nproc)"

@@ -4,36 +4,47 @@
 # and UndefinedBehaviorSanitizer in build-asan/ and runs the tests there,
 # where any report of the sanitizers fails the run; then fuzzes the INI layer.
 # QUILLBOX_STAGES picks stages: "main sanitize fuzz" (the default), or fewer.
+# Every stage runs even when an earlier one failed (except those that need
+# what failed); the failures are listed at the end, and the exit status is
+# non-zero when there was any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stages=" ${QUILLBOX_STAGES:-main sanitize fuzz} "
 root=$PWD
 
 times=()
-report_times() {
-  [ ${#times[@]} -eq 0 ] && return
-  echo "stage times:"
-  printf '%s\n' "${times[@]}"
-}
-trap report_times EXIT
+failed=()
 
-# stage NAME COMMAND...: runs the command and notes how long it took.
+# stage NAME COMMAND...: runs the command, notes how long it took and
+# whether it failed; returns its status without ending the script.
 stage() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS status=0
   shift
   echo "=== $name"
-  "$@"
+  "$@" || status=$?
   times+=("$(printf '  %-16s %5d s' "$name" $((SECONDS - start)))")
+  if [ "$status" -ne 0 ]; then
+    failed+=("$name (exit $status)")
+    echo "=== $name failed (exit $status)" >&2
+  fi
+  return "$status"
+}
+
+# skip NAME REASON: a stage that cannot run because one it needs failed.
+skip() {
+  failed+=("$1 (not run: $2)")
+  echo "=== $1 not run: $2" >&2
 }
 
 main_tests() {
   (cd build && ctest --output-on-failure --timeout 600 "$@")
 }
 
+# Chained with &&: a stage runs where "set -e" does not stop at a failure.
 sanitizer_build() {
   cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLBOX_SANITIZE=ON -DQUILLBOX_FUZZ=ON -DQUILLBOX_WERROR=ON >/dev/null
-  cmake --build build-asan --parallel "$(nproc)"
+    -DQUILLBOX_SANITIZE=ON -DQUILLBOX_FUZZ=ON -DQUILLBOX_WERROR=ON >/dev/null &&
+    cmake --build build-asan --parallel "$(nproc)"
 }
 
 # Every test but the long kill runs. Reports go to files, so that those of
@@ -61,15 +72,39 @@ sanitizer_tests() (
   return $status
 )
 
-stage "install" scripts/install-packages.sh
+# A failed install is reported, but what is already there may still do.
+stage "install" scripts/install-packages.sh test || true
 if [[ $stages == *" main "* ]]; then
-  stage "build" scripts/build.sh -DQUILLBOX_WERROR=ON
-  stage "tests" main_tests "$@"
+  if stage "build" scripts/build.sh -DQUILLBOX_WERROR=ON; then
+    stage "tests" main_tests "$@" || true
+  else
+    skip "tests" "the build failed"
+  fi
 fi
+# The fuzzer comes from the sanitizer build: without that stage, from an
+# earlier run.
+sanitizer_built=1
 if [[ $stages == *" sanitize "* ]]; then
-  stage "sanitizer build" sanitizer_build
-  stage "sanitizer tests" sanitizer_tests
+  if stage "sanitizer build" sanitizer_build; then
+    stage "sanitizer tests" sanitizer_tests || true
+  else
+    sanitizer_built=0
+    skip "sanitizer tests" "the sanitizer build failed"
+  fi
 fi
 if [[ $stages == *" fuzz "* ]]; then
-  stage "fuzz" scripts/fuzz.sh 75
+  if [ "$sanitizer_built" -eq 1 ]; then
+    stage "fuzz" scripts/fuzz.sh 75 || true
+  else
+    skip "fuzz" "the sanitizer build, which makes its fuzzer, failed"
+  fi
 fi
+
+echo "stage times:"
+printf '%s\n' "${times[@]}"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED:" >&2
+  printf '  %s\n' "${failed[@]}" >&2
+  exit 1
+fi
+echo "all stages passed"

@@ -23,6 +23,11 @@ struct OpenScopes
     int depth = 0;
     // Read at the first call inside the outermost scope.
     std::optional<ProfileFile::Document> document;
+    // That call found the file unusable: the scope works on the copy in
+    // memory.
+    bool inMemory = false;
+    // The settings of a run without a usable file, never written anywhere.
+    std::optional<ProfileFile::Document> memory;
 };
 
 OpenScopes &openScopes()
@@ -34,9 +39,14 @@ OpenScopes &openScopes()
 ProfileFile::Document &scopeDocument()
 {
     OpenScopes &scopes = openScopes();
-    if (!scopes.document)
-        scopes.document.emplace(IniFilePath());
-    return *scopes.document;
+    if (!scopes.document && !scopes.inMemory) {
+        scopes.inMemory = IniFileUse() != IniUse::Used;
+        if (!scopes.inMemory)
+            scopes.document.emplace(IniFilePath());
+        else if (!scopes.memory)
+            scopes.memory.emplace(QString());
+    }
+    return scopes.inMemory ? *scopes.memory : *scopes.document;
 }
 
 } // namespace
@@ -50,7 +60,26 @@ QString IniFilePath()
     return directory + QStringLiteral("/Quillbox.ini");
 }
 
-void SetIniDirectoryForTesting(const QString &directory) { testDirectory() = directory; }
+QString IniFolderPath()
+{
+    const QString path = IniFilePath();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash > 0 ? path.left(slash) : slash == 0 ? QStringLiteral("/") : QString();
+}
+
+IniUse IniFileUse()
+{
+    const QString path = IniFilePath();
+    if (path.isEmpty())
+        return IniUse::NoFolder;
+    return AtomicFile::isPlanted(path) ? IniUse::Planted : IniUse::Used;
+}
+
+void SetIniDirectoryForTesting(const QString &directory)
+{
+    testDirectory() = directory;
+    openScopes().memory.reset();
+}
 
 IniScope::IniScope() { ++openScopes().depth; }
 
@@ -62,6 +91,7 @@ IniScope::~IniScope()
     if (scopes.document)
         scopes.document->save();
     scopes.document.reset();
+    scopes.inMemory = false;
 }
 
 int CommitIni()

@@ -16,6 +16,21 @@ inline constexpr std::nullopt_t NoValue = std::nullopt;
 
 // The file's full path, formed anew at every call.
 QString IniFilePath();
+// The folder that holds it: what copies of the program that share the
+// file share; "" when there is none.
+QString IniFolderPath();
+
+// Whether Quillbox.ini can be used. When it cannot, the settings live in
+// memory for as long as the program runs: reads and writes work on that
+// copy, starting from nothing, and nothing is ever written.
+enum class IniUse {
+    Used,
+    // The executable's folder cannot be found (no /proc): there is no path.
+    NoFolder,
+    // Another user's file, or link, in a folder others may write.
+    Planted,
+};
+IniUse IniFileUse();
 
 QString ReadIni(const QString &section, const QString &key);
 void WriteIni(const QString &section, const QString &key, const IniValue &value);
@@ -43,7 +58,8 @@ public:
 };
 
 // Writes the open scope's changes now. Returns 0 when the file holds them
-// (or there was nothing to write), else the errno value why it could not:
+// (or there was nothing to write, or no file is used), else the errno value
+// why it could not:
 // the file is then left as it was, and the scope's later reads see what it
 // holds. A file that could not be read is never written over.
 int CommitIni();

@@ -15,6 +15,10 @@ QByteArray entryFor(const QString &) { return QByteArray(); }
 
 int setEnabled(bool enabled) { return enabled ? ENOTSUP : 0; }
 
+std::optional<QByteArray> currentEntry() { return std::nullopt; }
+
+int restoreEntry(const std::optional<QByteArray> &entry) { return entry ? ENOTSUP : 0; }
+
 } // namespace Autostart
 
 } // namespace quillbox::platform

@@ -7,6 +7,8 @@ namespace quillbox::platform {
 
 InstanceLock::~InstanceLock() { Q_ASSERT(m_folder < 0 && m_file < 0); }
 
-InstanceLock::State InstanceLock::acquire() { return State::Held; }
+InstanceLock::State InstanceLock::acquire(const QString &) { return State::Held; }
+
+QString InstanceLock::filePath() const { return QString(); }
 
 } // namespace quillbox::platform

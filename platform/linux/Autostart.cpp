@@ -152,6 +152,22 @@ int setEnabled(bool enabled)
     return readEntry(path) == entry ? 0 : writeEntry(path, entry);
 }
 
+std::optional<QByteArray> currentEntry()
+{
+    const QString path = entryPath();
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return readEntry(path);
+}
+
+int restoreEntry(const std::optional<QByteArray> &entry)
+{
+    const QString path = entryPath();
+    if (!entry)
+        return QFileInfo(path).isFile() ? removeEntry(path) : 0;
+    return readEntry(path) == *entry ? 0 : writeEntry(path, *entry);
+}
+
 } // namespace Autostart
 
 } // namespace quillbox::platform

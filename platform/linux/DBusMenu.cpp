@@ -39,8 +39,7 @@ QList<QAction *> shownActions(const QMenu *menu)
 
 } // namespace
 
-DBusMenu::DBusMenu(QMenu *menu, std::function<void()> prepare, std::function<void(QAction *)> choose,
-                   QObject *parent)
+DBusMenu::DBusMenu(QMenu *menu, std::function<void()> prepare, std::function<void(QAction *)> choose, QObject *parent)
     : QObject(parent)
     , m_menu(menu)
     , m_prepare(std::move(prepare))
@@ -59,6 +58,12 @@ void DBusMenu::registerTypes()
         qDBusRegisterMetaType<DBusMenuItemKeysList>();
         qDBusRegisterMetaType<DBusMenuEvent>();
         qDBusRegisterMetaType<DBusMenuEventList>();
+        // The slots and signals name the lists by these aliases, which Qt
+        // D-Bus finds only by name: a method it cannot find a type for is
+        // left off the bus (hosts call EventGroup).
+        qRegisterMetaType<DBusMenuItemPropertiesList>("quillbox::platform::DBusMenuItemPropertiesList");
+        qRegisterMetaType<DBusMenuItemKeysList>("quillbox::platform::DBusMenuItemKeysList");
+        qRegisterMetaType<DBusMenuEventList>("quillbox::platform::DBusMenuEventList");
         return true;
     }();
     Q_UNUSED(registered);
@@ -164,8 +169,7 @@ DBusMenuLayoutItem DBusMenu::layoutOf(int id, QAction *action, int depth, const 
     return item;
 }
 
-uint DBusMenu::GetLayout(int parentId, int recursionDepth, const QStringList &propertyNames,
-                         DBusMenuLayoutItem &layout)
+uint DBusMenu::GetLayout(int parentId, int recursionDepth, const QStringList &propertyNames, DBusMenuLayoutItem &layout)
 {
     prepareIfStale();
     QAction *parent = parentId == RootId ? nullptr : actionOf(parentId);

@@ -4,10 +4,12 @@
 #include "platform/Directories.h"
 
 #include <QCryptographicHash>
+#include <QList>
 
 #include <cerrno>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,57 @@ int createPrivateFolder(const QByteArray &path)
     return openPrivateFolder(path);
 }
 
+// The user's home folder as the system's account list has it; $HOME only
+// for a user the list does not know.
+QByteArray homeFolder()
+{
+    if (const passwd *account = ::getpwuid(::getuid()); account && account->pw_dir && account->pw_dir[0] == '/')
+        return QByteArray(account->pw_dir);
+    const QByteArray home = qgetenv("HOME");
+    return home.startsWith('/') ? home : QByteArray();
+}
+
+// Where the lock may live, best first, and whether a missing folder is
+// made: the session's runtime folder (the system makes it); one of ours in
+// /tmp; and, as /tmp is everybody's and someone may have taken our name
+// there first, one in the user's cache folder, which nobody else can take.
+struct Place
+{
+    QByteArray path;
+    bool create;
+};
+
+QList<Place> places()
+{
+    const QByteArray user = QByteArray::number(::getuid());
+    QList<Place> found{{"/run/user/" + user, false}, {"/tmp/quillbox-" + user, true}};
+    const QByteArray home = homeFolder();
+    if (!home.isEmpty() && home != "/")
+        found.append({home + "/.cache/quillbox", true});
+    return found;
+}
+
+int openPlace(const Place &place)
+{
+    if (!place.create)
+        return openPrivateFolder(place.path);
+    // A missing parent (~/.cache) is made private, as the XDG convention asks.
+    ::mkdir(place.path.left(place.path.lastIndexOf('/')).constData(), PrivateMode);
+    return createPrivateFolder(place.path);
+}
+
+QByteArray lockKey(const QString &settingsFolder)
+{
+    struct stat status;
+    const QByteArray folder = ByteText::encode(settingsFolder);
+    // The folder itself, by device and inode: every path to it (a link, a
+    // bind mount) names the same settings file.
+    if (!folder.isEmpty() && ::stat(folder.constData(), &status) == 0)
+        return "folder:" + QByteArray::number(quint64(status.st_dev)) + ':'
+            + QByteArray::number(quint64(status.st_ino));
+    return "program:" + Directories::executablePath();
+}
+
 // Errors that say the name is taken by something that cannot be a lock of
 // a running copy: every copy opens the file as we do.
 bool isUnusableEntry(int error)
@@ -57,6 +110,11 @@ bool isUnusableEntry(int error)
 }
 
 } // namespace
+
+QString InstanceLock::filePath() const
+{
+    return m_fileName.isEmpty() ? QString() : m_folderPath + QLatin1Char('/') + ByteText::decode(m_fileName);
+}
 
 InstanceLock::~InstanceLock()
 {
@@ -70,24 +128,21 @@ InstanceLock::~InstanceLock()
         ::close(m_folder);
 }
 
-InstanceLock::State InstanceLock::acquire()
+InstanceLock::State InstanceLock::acquire(const QString &settingsFolder)
 {
     if (m_file >= 0)
         return State::Held;
     if (m_folder < 0) {
-        const QByteArray user = QByteArray::number(::getuid());
-        const QByteArray runtime = "/run/user/" + user;
-        const QByteArray shared = "/tmp/quillbox-" + user;
-        m_folder = openPrivateFolder(runtime);
-        m_folderPath = ByteText::decode(m_folder >= 0 ? runtime : shared);
-        if (m_folder < 0)
-            m_folder = createPrivateFolder(shared);
+        for (const Place &place : places()) {
+            m_folderPath = ByteText::decode(place.path);
+            m_folder = openPlace(place);
+            if (m_folder >= 0)
+                break;
+        }
         if (m_folder < 0)
             return State::Unavailable;
-        // Keyed by the executable's own path, which no start-up detail changes.
         m_fileName = "quillbox-"
-            + QCryptographicHash::hash(Directories::executablePath(), QCryptographicHash::Sha256).toHex().left(32)
-            + ".lock";
+            + QCryptographicHash::hash(lockKey(settingsFolder), QCryptographicHash::Sha256).toHex().left(32) + ".lock";
     }
 
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -99,7 +154,7 @@ InstanceLock::State InstanceLock::acquire()
             // Only this user (or root) can have put it in the private folder.
             if (::unlinkat(m_folder, m_fileName.constData(), 0) != 0 && errno != ENOENT
                 && ::unlinkat(m_folder, m_fileName.constData(), AT_REMOVEDIR) != 0)
-                return State::Unavailable;
+                return errno == ENOTEMPTY || errno == EEXIST ? State::NameTaken : State::Unavailable;
             continue;
         }
         // Whatever the file holds (nothing, or anything at all) does not

@@ -8,10 +8,12 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
 #include <QtEndian>
 
 namespace quillbox::platform {
@@ -81,6 +83,8 @@ const QString ItemPath = QStringLiteral("/StatusNotifierItem");
 const QString MenuPath = QStringLiteral("/MenuBar");
 // GNOME Shell's AppIndicator extension serves the watcher from the shell.
 const QString GnomeShellService = QStringLiteral("org.gnome.Shell");
+constexpr int RegistrationAttempts = 25;
+constexpr int RegistrationRetryMs = 200;
 // Hosts scale what they get; larger pictures only cost bytes on the bus.
 constexpr int LargestPixmap = 64;
 
@@ -202,10 +206,14 @@ StatusNotifierItem::StatusNotifierItem(const QIcon &icon, const QString &title, 
 {
     qDBusRegisterMetaType<SniIconPixmap>();
     qDBusRegisterMetaType<SniIconPixmapList>();
+    // The properties name the list by its alias, which Qt D-Bus finds only
+    // by name.
+    qRegisterMetaType<SniIconPixmapList>("quillbox::platform::SniIconPixmapList");
     qDBusRegisterMetaType<SniToolTip>();
     d->service = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid());
     d->item = new SniInterface(this, icon, title);
-    d->menu = new DBusMenu(menu, std::move(prepareMenu), [this](QAction *item) { emit menuItemChosen(item); }, this);
+    d->menu = new DBusMenu(
+        menu, std::move(prepareMenu), [this](QAction *item) { emit menuItemChosen(item); }, this);
     d->watcher = new QDBusServiceWatcher(WatcherService, d->bus, QDBusServiceWatcher::WatchForRegistration, this);
     // A panel that starts, or starts again, lists only the items that
     // register after it.
@@ -244,11 +252,26 @@ bool StatusNotifierItem::show()
     const bool gnomeShell =
         !watcherOwner.isEmpty() && watcherOwner == d->bus.interface()->serviceOwner(GnomeShellService).value();
     d->item->setItemIsMenu(gnomeShell || QGuiApplication::platformName() == QLatin1String("wayland"));
+    registerWithWatcher(RegistrationAttempts);
+    return true;
+}
+
+void StatusNotifierItem::registerWithWatcher(int attemptsLeft)
+{
     QDBusMessage registration = QDBusMessage::createMethodCall(WatcherService, WatcherPath, WatcherService,
                                                                QStringLiteral("RegisterStatusNotifierItem"));
     registration << d->service;
-    d->bus.asyncCall(registration);
-    return true;
+    auto *reply = new QDBusPendingCallWatcher(d->bus.asyncCall(registration), this);
+    connect(reply, &QDBusPendingCallWatcher::finished, this, [this, attemptsLeft](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        // A watcher owns its name a moment before it answers: ask again
+        // while it is there.
+        if (call->isError() && attemptsLeft > 1 && d->shown)
+            QTimer::singleShot(RegistrationRetryMs, this, [this, attemptsLeft] {
+                if (d->shown && watcherPresent())
+                    registerWithWatcher(attemptsLeft - 1);
+            });
+    });
 }
 
 void StatusNotifierItem::hide()

@@ -21,7 +21,7 @@ private slots:
     void messagesWhileBusyOnlyBringWindowsBack_data();
     void messagesWhileBusyOnlyBringWindowsBack();
     void theMenuOpensWhereTheHostSays();
-    void hostMenuChoicesWaitForTheOpenMenu();
+    void commandsRunOnlyWhenNothingElseIs();
 };
 
 void TestTrayMessages::mouseEventsDecode_data()
@@ -176,21 +176,42 @@ void TestTrayMessages::theMenuOpensWhereTheHostSays()
     QCOMPARE(shownAt, (QList<QPoint>{QPoint(1014, 11), QPoint()}));
 }
 
-// An item chosen in a menu the host draws runs under the same rule as the
-// program's own menu: not while the menu or a window from it is open.
-void TestTrayMessages::hostMenuChoicesWaitForTheOpenMenu()
+// A command of the command line (--configure) or an item chosen in a menu
+// the host draws, and the icon's messages keep out of each other's way:
+// whichever came first runs, the other brings the open windows back.
+void TestTrayMessages::commandsRunOnlyWhenNothingElseIs()
 {
-    int run = 0;
+    int shown = 0;
+    int configured = 0;
     int broughtBack = 0;
     TrayCallback *self = nullptr;
-    TrayCallback callback([&](QPoint) { self->run([&] { ++run; }); }, [&] { ++broughtBack; });
+    const auto configure = [&] {
+        if (++configured == 1)
+            self->handle(LeftButtonUp); // a click while the window is open
+    };
+    TrayCallback callback(
+        [&](QPoint) {
+            if (++shown == 1)
+                self->run(configure); // --configure while the menu is open
+        },
+        [&] { ++broughtBack; });
     self = &callback;
+
     callback.handle(LeftButtonUp);
-    QCOMPARE(run, 0);
+    QCOMPARE(shown, 1);
+    QCOMPARE(configured, 0);
     QCOMPARE(broughtBack, 1);
 
-    callback.run([&] { ++run; });
-    QCOMPARE(run, 1);
+    callback.run(configure);
+    QCOMPARE(configured, 1);
+    QCOMPARE(shown, 1);
+    QCOMPARE(broughtBack, 2);
+
+    // Neither is left busy.
+    callback.handle(RightButtonUp);
+    callback.run(configure);
+    QCOMPARE(shown, 2);
+    QCOMPARE(configured, 2);
 }
 
 QTEST_GUILESS_MAIN(TestTrayMessages)

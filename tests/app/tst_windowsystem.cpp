@@ -23,8 +23,8 @@ void TestWindowSystem::xwaylandIsPreferred_data()
     QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<QByteArrayList>("added");
     const QByteArrayList xcb{"-platform", "xcb"};
-    QTest::newRow("Wayland session with Xwayland") << QByteArray("wayland-1") << QByteArray(":0") << QByteArray()
-                                                   << QByteArrayList() << xcb;
+    QTest::newRow("Wayland session with Xwayland")
+        << QByteArray("wayland-1") << QByteArray(":0") << QByteArray() << QByteArrayList() << xcb;
     QTest::newRow("Wayland set for every Qt program")
         << QByteArray("wayland-1") << QByteArray(":0") << QByteArray("wayland") << QByteArrayList() << xcb;
     QTest::newRow("Wayland with a fallback")
@@ -33,12 +33,10 @@ void TestWindowSystem::xwaylandIsPreferred_data()
         << QByteArray("wayland-1") << QByteArray() << QByteArray() << QByteArrayList() << QByteArrayList();
     QTest::newRow("X11 session") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArrayList()
                                  << QByteArrayList();
-    QTest::newRow("another platform chosen")
-        << QByteArray("wayland-1") << QByteArray(":0") << QByteArray("offscreen") << QByteArrayList()
-        << QByteArrayList();
-    QTest::newRow("platform on the command line")
-        << QByteArray("wayland-1") << QByteArray(":0") << QByteArray() << QByteArrayList{"-platform", "wayland"}
-        << QByteArrayList();
+    QTest::newRow("another platform chosen") << QByteArray("wayland-1") << QByteArray(":0") << QByteArray("offscreen")
+                                             << QByteArrayList() << QByteArrayList();
+    QTest::newRow("platform on the command line") << QByteArray("wayland-1") << QByteArray(":0") << QByteArray()
+                                                  << QByteArrayList{"-platform", "wayland"} << QByteArrayList();
 }
 
 void TestWindowSystem::xwaylandIsPreferred()

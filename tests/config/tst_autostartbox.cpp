@@ -10,10 +10,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quillbox::platform;
+using namespace quillbox::settings;
 using namespace quillbox::ui;
 
 namespace {
@@ -40,6 +47,7 @@ private slots:
     void cleanup()
     {
         m_fixture.stop();
+        clearImmutable();
         QFile::setPermissions(autostartFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_config.reset();
         qunsetenv("XDG_CONFIG_HOME");
@@ -232,6 +240,58 @@ private slots:
         QCOMPARE(QFileInfo::exists(Autostart::entryPath()), entryBefore);
     }
 
+    // OK is all or nothing: when the entry cannot be written or removed,
+    // Quillbox.ini keeps its bytes too, the message says nothing was saved,
+    // and a Cancel after it leaves both as they were.
+    void failedEntrySavesNothing_data()
+    {
+        QTest::addColumn<bool>("entryBefore");
+        QTest::newRow("tick, read-only autostart folder") << false;
+        QTest::newRow("untick, read-only autostart folder") << true;
+    }
+
+    void failedEntrySavesNothing()
+    {
+        QFETCH(bool, entryBefore);
+        if (entryBefore)
+            writeEntry(ownEntry());
+        else
+            QVERIFY(QDir().mkpath(autostartFolder()));
+        const QString reason = makeReadOnly(autostartFolder());
+        if (reason.isEmpty())
+            QSKIP("cannot make a folder read-only here");
+        const QByteArray ini = IniText({{"SaveConfirmation", "0"}, {"DeleteConfirmation", "0"}},
+                                       {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        m_fixture.start(ini);
+        const QByteArray iniBefore = m_fixture.ini().bytes();
+        QVERIFY(iniBefore.contains("Folder1Desc=B"));
+
+        ModalScript script(m_fixture.window(), [&] {
+            box()->click();
+            m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
+            m_fixture.clickListButton(EntryKind::Folder, "Delete");
+            QCOMPARE(m_fixture.items(EntryKind::Folder), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+            m_fixture.control<QPushButton>("btnOk")->click();
+            QVERIFY(m_fixture.window()->isVisible());
+            QCOMPARE(m_fixture.presenter.shown,
+                     (QList<ShownMessage>{
+                         {QStringLiteral("The configuration could not be saved: ") + reason + QLatin1Char('.'),
+                          Exclamation}}));
+            QCOMPARE(m_fixture.ini().bytes(), iniBefore);
+            QCOMPARE(entryBytes(), entryBefore ? ownEntry() : QByteArray());
+            QCOMPARE(QFileInfo::exists(Autostart::entryPath()), entryBefore);
+            m_fixture.control<QPushButton>("btnCancel")->click();
+        });
+        m_fixture.window()->ShowConfiguration();
+        QVERIFY(script.ran && !script.leftOpen);
+        QCOMPARE(m_fixture.ini().bytes(), iniBefore);
+        QCOMPARE(QFileInfo::exists(Autostart::entryPath()), entryBefore);
+        QCOMPARE(box()->isChecked(), entryBefore);
+        QCOMPARE(m_fixture.items(EntryKind::Folder),
+                 (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(m_fixture.presenter.shown.size(), 1);
+    }
+
     void accessKeyTogglesTheBox()
     {
         m_fixture.start(NoQuestionIni);
@@ -249,6 +309,45 @@ private slots:
 
 private:
     QCheckBox *box() const { return m_fixture.checkBox("chkAutostart"); }
+
+    // Makes folder refuse new and removed names, for root as well (whom
+    // permissions do not stop: the file system's immutable flag does).
+    // Returns the reason a write into it then fails, "" when it could not.
+    QString makeReadOnly(const QString &folder)
+    {
+        const QByteArray path = QFile::encodeName(folder);
+        if (::geteuid() != 0) {
+            if (::chmod(path.constData(), 0500) != 0)
+                return QString();
+            return QString::fromLocal8Bit(std::strerror(EACCES));
+        }
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return QString();
+        int flags = 0;
+        const bool set = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0
+            && (flags |= FS_IMMUTABLE_FL, ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0);
+        ::close(descriptor);
+        if (!set)
+            return QString();
+        m_immutable = path;
+        return QString::fromLocal8Bit(std::strerror(EPERM));
+    }
+
+    void clearImmutable()
+    {
+        if (m_immutable.isEmpty())
+            return;
+        const int descriptor = ::open(m_immutable.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        if (descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+        if (descriptor >= 0)
+            ::close(descriptor);
+        m_immutable.clear();
+    }
 
     static QString autostartFolder() { return QFileInfo(Autostart::entryPath()).path(); }
 
@@ -276,6 +375,7 @@ private:
     static unsigned modeOf(const QString &path) { return statusOf(path).st_mode; }
 
     std::unique_ptr<QTemporaryDir> m_config;
+    QByteArray m_immutable;
     ConfigWindowFixture m_fixture;
 };
 

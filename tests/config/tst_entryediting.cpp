@@ -390,6 +390,54 @@ private slots:
         QCOMPARE(m_fixture.items(EntryKind::Folder).last(), QStringLiteral("Srv"));
     }
 
+    // What the file would give back empty (its blanks, a pair of empty
+    // quotes) is refused as an empty field is: stored, it would make a half
+    // entry that the next load drops without a word.
+    void valuesThatReadBackEmptyAreRefused_data()
+    {
+        QTest::addColumn<EntryKind>("kind");
+        QTest::addColumn<bool>("inName");
+        QTest::addColumn<QString>("value");
+        const QStringList values{QStringLiteral("\"\""),       QStringLiteral("''"),     QStringLiteral("\t"),
+                                 QStringLiteral("\v"),         QStringLiteral("\f"),     QStringLiteral("\x1A"),
+                                 QStringLiteral("\t\v\f\x1A"), QStringLiteral(" \t'' "), QStringLiteral("\x1A\"\"\t")};
+        for (const QString &value : values) {
+            const QByteArray shown = value.toLatin1().toPercentEncoding("\"'");
+            QTest::addRow("name %s", shown.constData()) << EntryKind::Folder << true << value;
+            QTest::addRow("description %s", shown.constData()) << EntryKind::File << false << value;
+        }
+    }
+
+    void valuesThatReadBackEmptyAreRefused()
+    {
+        QFETCH(EntryKind, kind);
+        QFETCH(bool, inName);
+        QFETCH(QString, value);
+        // The store itself keeps the value's bytes and gives it back empty.
+        start(kind, names(2));
+        m_fixture.ini().write(QByteArray());
+        const QString key = inName ? PathKey(kind, 5) : DescKey(kind, 5);
+        WriteEntryKey(kind, key, value);
+        QVERIFY(m_fixture.ini().bytes().contains(key.toLatin1() + '=' + value.toLatin1() + '\n'));
+        QCOMPARE(ReadEntryKey(kind, key), QString());
+
+        start(kind, names(2));
+        const QByteArray before = m_fixture.ini().bytes();
+        bool stayedOpen = false;
+        ModalScript script(m_fixture.frmDefine(), [&] {
+            define(inName ? value : QStringLiteral("/srv/q3"), inName ? QStringLiteral("Q3") : value);
+            stayedOpen = m_fixture.frmDefine()->isVisible();
+        });
+        m_fixture.clickListButton(kind, "Add");
+        QVERIFY(script.ran && script.leftOpen && stayedOpen);
+        const QString message =
+            inName ? QStringLiteral("No %1 entered !").arg(kindWord(kind)) : QStringLiteral("No description entered !");
+        QCOMPARE(m_fixture.presenter.shown, QList{exclamation(message)});
+        QCOMPARE(m_fixture.items(kind), names(2));
+        QCOMPARE(m_fixture.ini().bytes(), before);
+        QVERIFY(m_fixture.listsMatchSlots());
+    }
+
     // Browse fills both fields with the chosen path and selects the
     // description, in add and edit mode alike; a cancelled chooser changes
     // nothing.

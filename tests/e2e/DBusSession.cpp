@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <unistd.h>
@@ -142,11 +143,31 @@ bool DBusSession::startWatcherProcess()
         m_error = QStringLiteral("status-notifier-watcher did not start: ") + m_watcher.errorString();
         return false;
     }
-    if (!WaitFor([this] { return hasWatcher(); }, StartTimeoutMs)) {
+    if (!waitForName(WatcherService, StartTimeoutMs)) {
         m_error = QStringLiteral("the watcher never took its name on the bus");
         return false;
     }
     return true;
+}
+
+bool DBusSession::hasName(const QString &name) const
+{
+    return QDBusConnection(connectionName()).interface()->isServiceRegistered(name).value();
+}
+
+bool DBusSession::waitForName(const QString &name, int timeoutMs) const
+{
+    return WaitFor([&] { return hasName(name); }, timeoutMs);
+}
+
+bool DBusSession::hasConnectionOf(qint64 pid) const
+{
+    const QDBusConnection bus = QDBusConnection(connectionName());
+    const QStringList names = bus.interface()->registeredServiceNames().value();
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+        const QDBusReply<uint> owner = bus.interface()->servicePid(name);
+        return owner.isValid() && owner.value() == pid;
+    });
 }
 
 bool DBusSession::registerHost()
@@ -329,11 +350,31 @@ QList<DBusSession::HostMenuItem> DBusSession::hostMenu(const QString &item) cons
     return items;
 }
 
-bool DBusSession::chooseInHostMenu(const QString &item, int id) const
+bool DBusSession::chooseInHostMenu(const QString &item, int id, bool asGroup) const
 {
     const QDBusConnection bus = QDBusConnection(connectionName());
-    QDBusMessage event = QDBusMessage::createMethodCall(item, itemText(item, QStringLiteral("Menu")), MenuInterface,
-                                                        QStringLiteral("Event"));
-    event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
-    return bus.call(event, QDBus::Block, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    const QString menuPath = itemText(item, QStringLiteral("Menu"));
+    if (!asGroup) {
+        QDBusMessage event =
+            QDBusMessage::createMethodCall(item, menuPath, MenuInterface, QStringLiteral("Event"));
+        event << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+        return bus.call(event, QDBus::Block, CallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    }
+    // The group's a(isvu) is easiest to write as text.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    QProcess gdbus;
+    gdbus.setProcessEnvironment(environment);
+    gdbus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    gdbus.start(QStringLiteral("gdbus"),
+                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), item,
+                 QStringLiteral("--object-path"), menuPath, QStringLiteral("--method"),
+                 MenuInterface + QStringLiteral(".EventGroup"),
+                 QStringLiteral("[(%1, 'clicked', <0>, uint32 0)]").arg(id)});
+    if (!gdbus.waitForFinished(CallTimeoutMs * 2)) {
+        Stop(gdbus);
+        return false;
+    }
+    // No id errors: "([],)".
+    return gdbus.exitCode() == 0 && gdbus.readAllStandardOutput().trimmed() == "(@ai [],)";
 }

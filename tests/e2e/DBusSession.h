@@ -24,6 +24,11 @@ public:
     bool start(bool withWatcher = true, int userId = -1);
     // Starts the watcher and registers the host on a bus started without.
     bool startWatcher();
+    // Whether a program owns name on the bus, or waits until one does.
+    bool hasName(const QString &name) const;
+    bool waitForName(const QString &name, int timeoutMs = 15000) const;
+    // Whether the process pid is connected to the bus.
+    bool hasConnectionOf(qint64 pid) const;
     QString error() const { return m_error; }
 
     // What DBUS_SESSION_BUS_ADDRESS must hold to reach this bus.
@@ -63,8 +68,9 @@ public:
         bool hasIcon = false;
     };
     QList<HostMenuItem> hostMenu(const QString &item) const;
-    // Chooses an item of that menu, as a host does on a click in it.
-    bool chooseInHostMenu(const QString &item, int id) const;
+    // Chooses an item of that menu, as a host does on a click in it: with
+    // Event, or with EventGroup as libdbusmenu's hosts (xfce4-panel) do.
+    bool chooseInHostMenu(const QString &item, int id, bool asGroup = false) const;
 
 private:
     bool startDaemon(int userId);

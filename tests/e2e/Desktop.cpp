@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -60,8 +61,35 @@ QProcessEnvironment Desktop::environment() const
     if (!m_sessionBus.isEmpty())
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (!m_home.isEmpty()) {
+        environment.insert(QStringLiteral("HOME"), m_home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home + QStringLiteral("/runtime"));
+        // Nothing of the session the tests run in: no session manager to
+        // register with, no desktop name that would change what a panel loads.
+        for (const char *name : {"SESSION_MANAGER", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                                 "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
+            environment.remove(QString::fromLatin1(name));
+        // GTK's accessibility bridge would ask the bus to start a service,
+        // which the test's bus does not do.
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    }
     return environment;
 }
+
+void Desktop::setHome(const QString &home)
+{
+    m_home = home;
+    for (const QString &folder : {QStringLiteral("/.config"), QStringLiteral("/.local/share"),
+                                  QStringLiteral("/.cache"), QStringLiteral("/runtime")})
+        QDir().mkpath(home + folder);
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString Desktop::configHome() const { return m_home + QStringLiteral("/.config"); }
 
 bool Desktop::startProcess(QProcess &process, const QString &program, const QStringList &arguments)
 {
@@ -104,10 +132,14 @@ bool Desktop::startOnce(bool withTrayHost)
     m_serverLog.close();
     m_server.setStandardOutputFile(m_serverLog.open() ? m_serverLog.fileName() : QProcess::nullDevice(),
                                    QIODevice::Truncate);
+    // -noreset: an X server resets when its last client leaves, refusing
+    // connections meanwhile and putting the pointer back in the middle. A
+    // desktop without a tray host may have no client between two programs.
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QString::number(serverEnd), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(screenSize().width()).arg(screenSize().height()),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     ::close(serverEnd);
     const bool started = m_server.waitForStarted();
     const QString number = started ? readDisplayNumber(pipe[0]) : QString();
@@ -128,13 +160,14 @@ bool Desktop::startOnce(bool withTrayHost)
     return !withTrayHost || startTrayHost();
 }
 
-bool Desktop::startTrayHost()
+bool Desktop::startTrayHost(bool reserveItsSpace)
 {
     if (!startProcess(m_trayHost, QStringLiteral("trayer"),
                       {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
                        QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
-                       QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("false"),
+                       QStringLiteral("true"), QStringLiteral("--SetPartialStrut"),
+                       reserveItsSpace ? QStringLiteral("true") : QStringLiteral("false"),
                        QStringLiteral("--transparent"), QStringLiteral("false")}))
         return false;
     for (int waited = 0; waited < StartTimeoutMs && m_trayHost.state() == QProcess::Running; waited += 50) {
@@ -170,20 +203,31 @@ bool Desktop::waitUntilServerAnswers()
 
 bool Desktop::startWindowManager()
 {
-    // The system's own configuration, not the user's, whatever HOME holds.
-    if (!startProcess(m_windowManager, QStringLiteral("openbox"),
-                      {QStringLiteral("--config-file"), QStringLiteral("/etc/xdg/openbox/rc.xml"),
-                       QStringLiteral("--sm-disable")}))
-        return false;
-    const bool managing = WaitFor(
-        [this] {
-            return tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QLatin1String("window id"));
-        },
-        StartTimeoutMs);
-    if (!managing)
-        m_error = QStringLiteral("openbox never took charge of ") + m_display;
-    return managing;
+    // Now and then openbox ends at once with status 1, without a word, on a
+    // server that answers everything else; started again, it takes charge.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        // The system's own configuration, not the user's, whatever HOME holds.
+        if (!startProcess(m_windowManager, QStringLiteral("openbox"),
+                          {QStringLiteral("--config-file"), QStringLiteral("/etc/xdg/openbox/rc.xml"),
+                           QStringLiteral("--sm-disable")}))
+            return false;
+        const bool managing = WaitFor(
+            [this] {
+                return m_windowManager.state() != QProcess::Running
+                    || tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                           .contains(QLatin1String("window id"));
+            },
+            StartTimeoutMs);
+        if (managing && m_windowManager.state() == QProcess::Running)
+            return true;
+        m_error = QStringLiteral("openbox never took charge of ") + m_display
+            + (m_windowManager.state() == QProcess::Running
+                   ? QStringLiteral(" (it runs)")
+                   : QStringLiteral(" (it ended with %1)").arg(m_windowManager.exitCode()));
+        qWarning("window manager, attempt %d: %s", attempt, qPrintable(m_error));
+        Stop(m_windowManager);
+    }
+    return false;
 }
 
 QString Desktop::serverState()
@@ -210,6 +254,17 @@ QStringList Desktop::visibleWindows(const QString &windowClass) const
         tool(QStringLiteral("xdotool"),
              {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"), windowClass});
     return found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList Desktop::popupMenus(const QString &windowClass) const
+{
+    QStringList menus;
+    for (const QString &window : visibleWindows(windowClass)) {
+        // Qt and GTK alike place their popup menus themselves.
+        if (isTopLevel(window) && isOverrideRedirect(window) && windowType(window) != QLatin1String("TOOLTIP"))
+            menus.append(window);
+    }
+    return menus;
 }
 
 QString Desktop::windowType(const QString &window) const

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -23,7 +24,9 @@ public:
     bool start(bool withTrayHost = true);
     // Starts the XEmbed tray host (trayer) on the running desktop and waits
     // for its panel; false with a reason in error().
-    bool startTrayHost();
+    // reserveItsSpace: a window manager keeps windows off its 32 pixels at
+    // the top of the screen, as off a desktop's panel.
+    bool startTrayHost(bool reserveItsSpace = false);
     QString error() const { return m_error; }
 
     // Uses an X server that runs already (the Xwayland of a Wayland
@@ -33,6 +36,15 @@ public:
     // Starts a window manager (openbox) on the running desktop and waits
     // until it manages windows; false with a reason in error().
     bool startWindowManager();
+    // Starts a program of the desktop (a panel, a settings daemon) in this
+    // desktop's environment; false with a reason in error().
+    bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
+
+    // Gives the programs started here a home of their own (HOME and the XDG
+    // folders below home), so that nothing of the user's desktop, its panel
+    // configuration above all, reaches them. Call before start().
+    void setHome(const QString &home);
+    QString configHome() const;
 
     QString display() const { return m_display; }
     // Programs run here see no session bus unless one is set: then they see
@@ -58,7 +70,13 @@ public:
     // True when the window hands window managers an icon (_NET_WM_ICON).
     bool hasIcon(const QString &window) const;
 
+    // Visible popup menus (override-redirect, not tooltips) of a class.
+    QStringList popupMenus(const QString &windowClass) const;
+
+    static QSize screenSize() { return QSize(1024, 768); }
     bool screenshot(const QString &path) const;
+    // The whole screen's pixels, 8-bit RGB rows of screenSize().width().
+    QByteArray screenImage() const { return windowImage(QStringLiteral("root")); }
     // The window's pixels as the screen shows them; empty when unreadable.
     QByteArray windowImage(const QString &window) const;
     // Waits until the window shows more than one colour and has stopped
@@ -67,11 +85,11 @@ public:
 
 private:
     bool startOnce(bool withTrayHost);
-    bool startProcess(QProcess &process, const QString &program, const QStringList &arguments);
     bool waitUntilServerAnswers();
     QString serverState();
 
     QString m_display;
+    QString m_home;
     QString m_sessionBus;
     QString m_error;
     QProcess m_server;

@@ -92,7 +92,8 @@ void QuillboxRun::start(QProcess &process, const Options &options) const
 }
 
 void QuillboxRun::startProgram(QProcess &process, const QString &program, const QStringList &arguments,
-                               const std::function<void(QProcessEnvironment &)> &adjust) const
+                               const std::function<void(QProcessEnvironment &)> &adjust,
+                               QProcess::ProcessChannelMode channels) const
 {
     QProcessEnvironment environment = m_desktop.environment();
     environment.insert(QStringLiteral("PATH"),
@@ -105,7 +106,7 @@ void QuillboxRun::startProgram(QProcess &process, const QString &program, const 
     if (adjust)
         adjust(environment);
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(channels);
     process.start(program, arguments);
     process.waitForStarted();
 }
@@ -127,17 +128,7 @@ QString QuillboxRun::waitForIcon(int timeoutMs) const
     return icon;
 }
 
-QStringList QuillboxRun::openMenus() const
-{
-    QStringList menus;
-    for (const QString &window : m_desktop.visibleWindows(QStringLiteral("[Qq]uillbox"))) {
-        // Qt marks its popup menus as plain windows placed by the program.
-        if (m_desktop.isTopLevel(window) && m_desktop.isOverrideRedirect(window)
-            && m_desktop.windowType(window) != QLatin1String("TOOLTIP"))
-            menus.append(window);
-    }
-    return menus;
-}
+QStringList QuillboxRun::openMenus() const { return m_desktop.popupMenus(QStringLiteral("[Qq]uillbox")); }
 
 QString QuillboxRun::waitForMenu(int timeoutMs) const
 {

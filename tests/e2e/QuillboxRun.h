@@ -40,9 +40,11 @@ public:
     void start(QProcess &process, int runAsUid = -1) const;
     void start(QProcess &process, const Options &options) const;
     // Starts program (an installed quillbox, a launcher) as start() would,
-    // with adjust's changes to the environment.
+    // with adjust's changes to the environment; what it prints goes to the
+    // test's output unless channels says otherwise.
     void startProgram(QProcess &process, const QString &program, const QStringList &arguments = {},
-                      const std::function<void(QProcessEnvironment &)> &adjust = {}) const;
+                      const std::function<void(QProcessEnvironment &)> &adjust = {},
+                      QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) const;
     // What the programs see as XDG_CONFIG_HOME: a folder of this run's own.
     QString configHome() const;
 

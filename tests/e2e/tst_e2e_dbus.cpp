@@ -29,6 +29,7 @@ private slots:
     void itemRegistersWithItsTitleAndItsMenu();
     void theMenuOpensWhereTheHostWasClicked_data();
     void theMenuOpensWhereTheHostWasClicked();
+    void theMenuOpensBesideThePanelNotOverIt();
     void hostDrawnMenuHoldsTheSameItems();
     void choosingInTheHostDrawnMenuRunsTheItem();
     void clickOpensTheMenuAndIsAnsweredAtOnce_data();
@@ -133,17 +134,19 @@ void TestE2EDBus::theMenuOpensWhereTheHostWasClicked()
     QFETCH(QPoint, click);
     QFETCH(QPoint, corner);
     // The pointer elsewhere: the menu must not follow it.
-    m_desktop->tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("512"), QStringLiteral("384")});
+    m_desktop->tool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("512"), QStringLiteral("384")});
     QVERIFY(m_bus->clickItem(m_item, method, click.x(), click.y()));
     const QString menu = m_run->waitForMenu();
     QVERIFY(!menu.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(m_desktop->waitUntilDrawn(menu), 5000);
     const QRect where = m_desktop->geometry(menu);
-    QVERIFY2(QRect(0, 0, 1024, 768).contains(where), qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
-                                                                      .arg(where.x())
-                                                                      .arg(where.y())
-                                                                      .arg(where.width())
-                                                                      .arg(where.height())));
+    QVERIFY2(QRect(0, 0, 1024, 768).contains(where),
+             qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
+                            .arg(where.x())
+                            .arg(where.y())
+                            .arg(where.width())
+                            .arg(where.height())));
     const QRect nearCorner = where.adjusted(-2, -2, 2, 2);
     QVERIFY2(nearCorner.contains(corner) && !where.adjusted(2, 2, -2, -2).contains(corner),
              qPrintable(QStringLiteral("menu at %1,%2 %3x%4, not at the edge of %5,%6")
@@ -156,6 +159,30 @@ void TestE2EDBus::theMenuOpensWhereTheHostWasClicked()
     QVERIFY(m_run->closeMenus());
 }
 
+// A click on a panel the window manager keeps windows off: the menu opens
+// under the panel, below the click, not over the icon.
+void TestE2EDBus::theMenuOpensBesideThePanelNotOverIt()
+{
+    QVERIFY2(m_desktop->startWindowManager(), qPrintable(m_desktop->error()));
+    QVERIFY2(m_desktop->startTrayHost(true), qPrintable(m_desktop->error()));
+    QRect where;
+    // The window manager tells the program the work area a moment after
+    // the panel appears; a menu opened before then is closed and asked for
+    // again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (!m_bus->clickItem(m_item, Activate, 1000, 10))
+                return false;
+            const QString menu = m_run->waitForMenu();
+            where = menu.isEmpty() ? QRect() : m_desktop->geometry(menu);
+            m_run->closeMenus();
+            return where.top() == 32;
+        }(),
+        10000);
+    QVERIFY2(where.left() <= 1000 && 1000 <= where.right(),
+             qPrintable(QStringLiteral("menu at x %1..%2").arg(where.left()).arg(where.right())));
+}
+
 // What a host that draws the menu itself shows: the program's items, in
 // its order, with the entries under their heads and their icons.
 void TestE2EDBus::hostDrawnMenuHoldsTheSameItems()
@@ -164,12 +191,12 @@ void TestE2EDBus::hostDrawnMenuHoldsTheSameItems()
     QStringList shown;
     for (const DBusSession::HostMenuItem &item : items)
         shown.append(item.parentLabel.isEmpty() ? item.label : item.parentLabel + QStringLiteral(" > ") + item.label);
-    QCOMPARE(shown, (QStringList{QStringLiteral("Folders"), QStringLiteral("Folders > Odd folder"),
-                                 QStringLiteral("Folders > Root"), QStringLiteral("Files"),
-                                 QStringLiteral("Files > Regedit"), QStringLiteral("Files > Telnet"),
-                                 QStringLiteral("-"), QStringLiteral("Screen Saver"), QStringLiteral("-"),
-                                 QStringLiteral("_Configuration..."), QStringLiteral("_About..."),
-                                 QStringLiteral("_Hide"), QStringLiteral("-"), QStringLiteral("E_xit...")}));
+    QCOMPARE(shown,
+             (QStringList{QStringLiteral("Folders"), QStringLiteral("Folders > Odd folder"),
+                          QStringLiteral("Folders > Root"), QStringLiteral("Files"), QStringLiteral("Files > Regedit"),
+                          QStringLiteral("Files > Telnet"), QStringLiteral("-"), QStringLiteral("Screen Saver"),
+                          QStringLiteral("-"), QStringLiteral("_Configuration..."), QStringLiteral("_About..."),
+                          QStringLiteral("_Hide"), QStringLiteral("-"), QStringLiteral("E_xit...")}));
     for (const DBusSession::HostMenuItem &item : items)
         QVERIFY2(item.hasIcon == (item.label != QLatin1String("-")), qPrintable(item.label));
 }
@@ -199,7 +226,7 @@ void TestE2EDBus::choosingInTheHostDrawnMenuRunsTheItem()
     m_run->keys({QStringLiteral("Return")});
     QVERIFY(m_run->waitForNoWindow());
 
-    QVERIFY(m_bus->chooseInHostMenu(m_item, idOf(QStringLiteral("Root"))));
+    QVERIFY(m_bus->chooseInHostMenu(m_item, idOf(QStringLiteral("Root")), true));
     QVERIFY(m_run->waitForCalls(2));
     QCOMPARE(m_run->calls().at(1), (QStringList{QStringLiteral("xdg-open"), QStringLiteral("/")}));
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -50,6 +51,13 @@ QList<QByteArray> entries(const QByteArray &folder)
 }
 
 QList<QByteArray> entries(const QString &folder) { return entries(QFile::encodeName(folder)); }
+
+// What one running copy keeps in its private folder: its lock and, under
+// the same name, the socket that later starts reach it through.
+bool holdsOneCopy(const QList<QByteArray> &names)
+{
+    return names.size() == 2 && names[0].endsWith(".lock") && names[1] == names[0].chopped(5) + ".socket";
+}
 
 QByteArray fileBytes(const QByteArray &path)
 {
@@ -122,8 +130,14 @@ private slots:
     void cleanup();
     void secondStartIsRefused_data();
     void secondStartIsRefused();
+    void takenTmpFolderFallsBackToTheCacheFolder_data();
+    void takenTmpFolderFallsBackToTheCacheFolder();
     void withoutAPrivateFolderItSaysSoAndEnds_data();
     void withoutAPrivateFolderItSaysSoAndEnds();
+    void folderUnderTheLockNameIsNamed();
+    void withoutItsFolderItRunsOnDefaultsAndWritesNothing();
+    void plantedIniIsNotUsed_data();
+    void plantedIniIsNotUsed();
     void lockLivesInThePrivateFolder_data();
     void lockLivesInThePrivateFolder();
     void signalsEndItCleanly_data();
@@ -140,6 +154,22 @@ private:
     QString expand(QString text) const { return text.replace(QLatin1String("@run"), m_run->directory()); }
     QString tmpPrivateFolder() const { return QStringLiteral("/tmp/quillbox-%1").arg(m_user); }
     QString runtimeFolder() const { return QStringLiteral("/run/user/%1").arg(m_user); }
+    // Where the lock goes when neither of those can hold it: HOME is the
+    // run's folder, as the test's user has no account.
+    QString cacheFolder() const { return m_run->directory() + QStringLiteral("/.cache/quillbox"); }
+    // A folder of the user's that a squat's symbolic link may name.
+    QString squatLinkTarget() const { return m_run->directory() + QStringLiteral("/runtime-b"); }
+    // Puts what squat makes (as another user) under the lock folder's name
+    // in /tmp; an empty squat makes it a folder of the user's others may enter.
+    bool takeTmpFolder(const QString &squat) const
+    {
+        if (squat.isEmpty())
+            return makeFolder(tmpPrivateFolder(), 0755, m_user);
+        return runAs(Nobody,
+                     {QStringLiteral("sh"), QStringLiteral("-c"), squat, tmpPrivateFolder(), squatLinkTarget()});
+    }
+    // Opens the menu and chooses the first folder entry: what it opens.
+    QString firstFolderOpened() const;
     // The lock's file name, learnt from a copy that runs until it is ended.
     QString lockFileName(bool endHard);
     QStringList icons() const;
@@ -204,12 +234,15 @@ void TestE2EInstance::start(QProcess &process, const QStringList &changes, int u
     QuillboxRun::Options options;
     options.runAsUid = uid < 0 ? m_user : uid;
     QString workingFolder = QStringLiteral("/");
+    bool withoutProc = false;
     QStringList variables{QStringLiteral("HOME=@run"), QStringLiteral("XDG_RUNTIME_DIR=@run/runtime")};
     for (const QString &change : changes) {
         if (change.startsWith(QLatin1String("cwd=")))
             workingFolder = expand(change.mid(4));
         else if (change.startsWith(QLatin1String("program=")))
             options.program = expand(change.mid(8));
+        else if (change == QLatin1String("noproc"))
+            withoutProc = true;
         else
             variables.append(change);
     }
@@ -225,14 +258,38 @@ void TestE2EInstance::start(QProcess &process, const QStringList &changes, int u
         }
     };
     process.setWorkingDirectory(workingFolder);
-    m_run->start(process, options);
+    if (!withoutProc) {
+        m_run->start(process, options);
+        return;
+    }
+    // In a mount namespace of its own, with an empty /proc: the program
+    // cannot read where its executable lies.
+    const QString script = QStringLiteral("\"$0\" -t tmpfs none /proc && exec \"$1\" --reuid=\"$3\" --regid=\"$3\" "
+                                          "--clear-groups \"$2\"");
+    m_run->startProgram(process, QStandardPaths::findExecutable(QStringLiteral("unshare")),
+                        {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                         QStandardPaths::findExecutable(QStringLiteral("sh")), QStringLiteral("-c"), script,
+                         QStandardPaths::findExecutable(QStringLiteral("mount")),
+                         QStandardPaths::findExecutable(QStringLiteral("setpriv")),
+                         m_run->directory() + QStringLiteral("/quillbox"), QString::number(options.runAsUid)},
+                        options.adjust);
+}
+
+QString TestE2EInstance::firstFolderOpened() const
+{
+    if (m_run->clickForMenu(QStringLiteral("1")).isEmpty())
+        return QStringLiteral("(no menu)");
+    m_run->keys({QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
+    if (!m_run->waitForCalls(1))
+        return QStringLiteral("(nothing opened)");
+    return m_run->calls().constFirst().value(1);
 }
 
 QString TestE2EInstance::lockFileName(bool endHard)
 {
     QProcess copy;
     start(copy, {QStringLiteral("offscreen")});
-    if (!WaitFor([&] { return entries(tmpPrivateFolder()).size() == 1; }, 10000))
+    if (!WaitFor([&] { return holdsOneCopy(entries(tmpPrivateFolder())); }, 10000))
         return QString();
     const QString name = QFile::decodeName(entries(tmpPrivateFolder()).value(0));
     if (endHard) {
@@ -272,6 +329,10 @@ void TestE2EInstance::secondStartIsRefused_data()
         << QStringList() << QStringList{QStringLiteral("XDG_RUNTIME_DIR=@run/runtime-b")} << int(Nothing);
     QTest::newRow("second through a symbolic link")
         << QStringList() << QStringList{QStringLiteral("program=@run/bin/quillbox")} << int(Nothing);
+    QTest::newRow("second a copy in the same folder")
+        << QStringList() << QStringList{QStringLiteral("program=@run/quillbox-copy")} << int(Nothing);
+    QTest::newRow("second a hard link in the same folder")
+        << QStringList() << QStringList{QStringLiteral("program=@run/quillbox-link")} << int(Nothing);
     QTest::newRow("lock of a copy killed with -9") << QStringList() << QStringList() << int(KilledCopy);
     QTest::newRow("empty lock file") << QStringList() << QStringList() << int(EmptyLockFile);
     QTest::newRow("unreadable lock file") << QStringList() << QStringList() << int(UnreadableLockFile);
@@ -288,11 +349,16 @@ void TestE2EInstance::secondStartIsRefused()
     QFETCH(int, before);
     QVERIFY(QFile::link(m_run->directory() + QStringLiteral("/quillbox"),
                         m_run->directory() + QStringLiteral("/bin/quillbox")));
+    // A copy and a hard link beside the program share its Quillbox.ini.
+    const QByteArray program = QFile::encodeName(m_run->directory() + QStringLiteral("/quillbox"));
+    QVERIFY(QFile::copy(QFile::decodeName(program), QFile::decodeName(program + "-copy")));
+    QVERIFY(::chown((program + "-copy").constData(), static_cast<uid_t>(m_user), static_cast<gid_t>(m_user)) == 0);
+    QVERIFY(::link(program.constData(), (program + "-link").constData()) == 0);
 
     auto *otherUsersCopy = m_processes.emplace_back(new QProcess);
     if (before == KilledCopy) {
         QVERIFY(!lockFileName(true).isEmpty());
-        QCOMPARE(entries(tmpPrivateFolder()).size(), 1);
+        QVERIFY(holdsOneCopy(entries(tmpPrivateFolder())));
     } else if (before == EmptyLockFile || before == UnreadableLockFile) {
         const QString name = lockFileName(false);
         QVERIFY(!name.isEmpty());
@@ -345,10 +411,10 @@ void TestE2EInstance::secondStartIsRefused()
     Stop(*otherUsersCopy);
 }
 
-void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds_data()
+// What another user (or a mistake) may leave under the name in /tmp
+// before the program's first start; none of it may be trusted.
+static void addTmpSquats()
 {
-    // Each is what another user (or a mistake) may leave under the name
-    // before the program's first start; none of it may be trusted.
     QTest::addColumn<QString>("squat");
     QTest::newRow("folder of another user") << QStringLiteral("mkdir -m 700 \"$0\"");
     QTest::newRow("symbolic link to a folder of the user's") << QStringLiteral("ln -s \"$1\" \"$0\"");
@@ -356,20 +422,55 @@ void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds_data()
     QTest::newRow("folder of the user's that others may enter") << QString();
 }
 
+void TestE2EInstance::takenTmpFolderFallsBackToTheCacheFolder_data() { addTmpSquats(); }
+
+// Another user can take our name in /tmp, not our cache folder: the
+// program starts as ever, with the lock there.
+void TestE2EInstance::takenTmpFolderFallsBackToTheCacheFolder()
+{
+    QFETCH(QString, squat);
+    const QString linkTarget = squatLinkTarget();
+    QVERIFY(takeTmpFolder(squat));
+    const QFileInfo squatted(tmpPrivateFolder());
+
+    auto *copy = m_processes.emplace_back(new QProcess);
+    start(*copy, {QStringLiteral("offscreen")});
+    QTRY_VERIFY_WITH_TIMEOUT(holdsOneCopy(entries(cacheFolder())), 10000);
+    QCOMPARE(modeOf(cacheFolder()), mode_t(0700));
+    QCOMPARE(modeOf(QFileInfo(cacheFolder()).path()), mode_t(0700));
+    QCOMPARE(m_run->messages(), QStringList());
+    // A second copy finds the lock there too.
+    auto *second = m_processes.emplace_back(new QProcess);
+    start(*second, {QStringLiteral("offscreen")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->messages(), QStringList{AlreadyRunning}, 20000);
+    StopHard(*second);
+
+    QVERIFY(sendSignal(*copy, SIGTERM));
+    QVERIFY(copy->waitForFinished(10000));
+    QCOMPARE(copy->exitCode(), 0);
+    QCOMPARE(entries(cacheFolder()), QList<QByteArray>());
+    // What was in /tmp is left as it was.
+    QCOMPARE(QFileInfo(tmpPrivateFolder()).isSymLink(), squatted.isSymLink());
+    QCOMPARE(QFileInfo(tmpPrivateFolder()).ownerId(), squatted.ownerId());
+    QCOMPARE(entries(linkTarget), QList<QByteArray>());
+}
+
+void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds_data() { addTmpSquats(); }
+
+// Only when the cache folder cannot be had either does it refuse, naming
+// that folder: the one place the user can always put right.
 void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds()
 {
     QFETCH(QString, squat);
-    const QString linkTarget = m_run->directory() + QStringLiteral("/runtime-b");
-    if (squat.isEmpty())
-        QVERIFY(makeFolder(tmpPrivateFolder(), 0755, m_user));
-    else
-        QVERIFY(runAs(Nobody, {QStringLiteral("sh"), QStringLiteral("-c"), squat, tmpPrivateFolder(), linkTarget}));
+    const QString linkTarget = squatLinkTarget();
+    QVERIFY(takeTmpFolder(squat));
+    QVERIFY(makeFolder(QFileInfo(cacheFolder()).path(), 0755, Nobody));
 
     auto *copy = m_processes.emplace_back(new QProcess);
     start(*copy);
     const QString message = QStringLiteral("critical\tQuillbox V2.1\tThe application cannot tell whether it is "
                                            "already running: %1 must be a folder of yours that only you can open.")
-                                .arg(tmpPrivateFolder());
+                                .arg(cacheFolder());
     QTRY_COMPARE_WITH_TIMEOUT(m_run->messages(), QStringList{message}, 20000);
     QVERIFY(!m_run->waitForWindow().isEmpty());
     if (squat.isEmpty())
@@ -382,6 +483,123 @@ void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds()
     QVERIFY(!QFileInfo::exists(m_run->iniPath()));
     QCOMPARE(entries(linkTarget), QList<QByteArray>());
     QCOMPARE(entries(tmpPrivateFolder()), QList<QByteArray>());
+    QCOMPARE(entries(QFileInfo(cacheFolder()).path()), QList<QByteArray>());
+}
+
+// A folder with files in it under the lock file's own name is told as
+// what it is, not as a wrong lock folder.
+void TestE2EInstance::folderUnderTheLockNameIsNamed()
+{
+    const QString name = lockFileName(false);
+    QVERIFY(!name.isEmpty());
+    const QString lockPath = tmpPrivateFolder() + QLatin1Char('/') + name;
+    QVERIFY(makeFolder(lockPath, 0700, m_user));
+    QVERIFY(makeFolder(lockPath + QStringLiteral("/inside"), 0700, m_user));
+    const QByteArray stored = m_run->iniBytes();
+
+    auto *copy = m_processes.emplace_back(new QProcess);
+    start(*copy);
+    const QString message = QStringLiteral("critical\tQuillbox V2.1\tThe application cannot tell whether it is "
+                                           "already running: %1 is a folder with files in it, where its lock file "
+                                           "belongs.")
+                                .arg(lockPath);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->messages(), QStringList{message}, 20000);
+    QVERIFY(!m_run->waitForWindow().isEmpty());
+    m_run->keys({QStringLiteral("Return")});
+    QVERIFY(copy->waitForFinished(10000));
+    QCOMPARE(m_run->iniBytes(), stored);
+    QVERIFY(QFileInfo(lockPath + QStringLiteral("/inside")).isDir());
+}
+
+// Where /proc cannot be read the program does not know its folder: it
+// says once that nothing will be saved, runs on its defaults, and writes
+// nothing anywhere (not into the working folder).
+void TestE2EInstance::withoutItsFolderItRunsOnDefaultsAndWritesNothing()
+{
+    const QString working = m_run->directory() + QStringLiteral("/working");
+    QVERIFY(makeFolder(working, 0755, m_user));
+
+    auto *copy = m_processes.emplace_back(new QProcess);
+    start(*copy, {QStringLiteral("noproc"), QStringLiteral("cwd=") + working});
+    const QString message =
+        QStringLiteral("exclamation\tQuillbox V2.1\tThe folder of the program, where Quillbox.ini belongs, cannot be "
+                       "found. The program runs on its default settings, and no change will be saved.");
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->messages(), QStringList{message}, 20000);
+    QVERIFY(!m_run->waitForWindow().isEmpty());
+    m_run->keys({QStringLiteral("Return")});
+    QVERIFY(!m_run->waitForIcon().isEmpty());
+    // The first default folder entry is the system's root.
+    QCOMPARE(firstFolderOpened(), QStringLiteral("/"));
+
+    QVERIFY(sendSignal(*copy, SIGTERM));
+    QVERIFY(copy->waitForFinished(10000));
+    QCOMPARE(copy->exitCode(), 0);
+    QCOMPARE(m_run->messages(), QStringList{message});
+    QCOMPARE(entries(working), QList<QByteArray>());
+    for (const QByteArray &name : entries(m_run->directory()))
+        QVERIFY2(!name.startsWith("Quillbox.ini") && !name.startsWith(".tmp-"), name.constData());
+}
+
+void TestE2EInstance::plantedIniIsNotUsed_data()
+{
+    QTest::addColumn<QString>("planted"); // "file", "link", "" (the user's own file)
+    QTest::newRow("another user's file") << QStringLiteral("file");
+    QTest::newRow("another user's link to a file of the user's") << QStringLiteral("link");
+    QTest::newRow("the user's own file, as ever") << QString();
+}
+
+// The program's folder is everybody's (sticky, like /tmp): a Quillbox.ini
+// another user put there is not read (its menu would run their programs),
+// and a link of theirs is not written through.
+void TestE2EInstance::plantedIniIsNotUsed()
+{
+    QFETCH(QString, planted);
+    const QByteArray stored = "[Folders]\nFolder0Path=/srv/planted\nFolder0Desc=Planted\n";
+    const QString home = m_run->directory() + QStringLiteral("/home");
+    QVERIFY(makeFolder(home, 0700, m_user));
+    const QString target = home + QStringLiteral("/notes.ini");
+    const QString written = planted == QLatin1String("link") ? target : m_run->iniPath();
+    {
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(stored), stored.size());
+    }
+    const QByteArray writtenBytes = QFile::encodeName(written);
+    QVERIFY(::chown(writtenBytes.constData(), static_cast<uid_t>(planted == QLatin1String("file") ? Nobody : m_user),
+                    static_cast<gid_t>(m_user))
+            == 0);
+    if (planted == QLatin1String("link")) {
+        QVERIFY(QFile::link(target, m_run->iniPath()));
+        QVERIFY(::lchown(QFile::encodeName(m_run->iniPath()).constData(), Nobody, Nobody) == 0);
+    }
+    QVERIFY(::chmod(QFile::encodeName(m_run->directory()).constData(), 01777) == 0);
+
+    auto *copy = m_processes.emplace_back(new QProcess);
+    start(*copy);
+    QStringList messages;
+    if (!planted.isEmpty()) {
+        messages.append(QStringLiteral("exclamation\tQuillbox V2.1\t%1 is not read: it belongs to another user, in a "
+                                       "folder that others can change. The program runs on its default settings, "
+                                       "and no change will be saved.")
+                            .arg(m_run->iniPath()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_run->messages(), messages, 20000);
+        QVERIFY(!m_run->waitForWindow().isEmpty());
+        m_run->keys({QStringLiteral("Return")});
+    }
+    QVERIFY(!m_run->waitForIcon().isEmpty());
+    QCOMPARE(firstFolderOpened(), planted.isEmpty() ? QStringLiteral("/srv/planted") : QStringLiteral("/"));
+    QVERIFY(sendSignal(*copy, SIGTERM));
+    QVERIFY(copy->waitForFinished(10000));
+    QCOMPARE(m_run->messages(), messages);
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The user's own file is repaired as ever; nothing else is touched.
+    if (planted.isEmpty())
+        QVERIFY(file.readAll().startsWith(stored.left(stored.indexOf("Folder0Desc"))));
+    else
+        QCOMPARE(file.readAll(), stored);
+    QCOMPARE(QFileInfo(m_run->iniPath()).isSymLink(), planted == QLatin1String("link"));
+    QVERIFY(::chmod(QFile::encodeName(m_run->directory()).constData(), 0755) == 0);
 }
 
 void TestE2EInstance::lockLivesInThePrivateFolder_data()
@@ -407,8 +625,10 @@ void TestE2EInstance::lockLivesInThePrivateFolder()
 
     auto *copy = m_processes.emplace_back(new QProcess);
     start(*copy, {QStringLiteral("offscreen")});
-    QTRY_COMPARE_WITH_TIMEOUT(entries(lockFolder).size(), 1, 10000);
-    QVERIFY(entries(lockFolder).constFirst().endsWith(QLatin1String(".lock")));
+    QTRY_VERIFY_WITH_TIMEOUT(holdsOneCopy(entries(lockFolder)), 10000);
+    // Only the user may connect to the socket.
+    QCOMPARE(modeOf(lockFolder + QLatin1Char('/') + QFile::decodeName(entries(lockFolder).constLast())) & 077,
+             mode_t(0));
     if (lockInRuntime)
         QVERIFY(!QFileInfo::exists(tmpPrivateFolder()));
     else if (runtimeMode >= 0)
@@ -441,7 +661,7 @@ void TestE2EInstance::signalsEndItCleanly()
     auto *copy = m_processes.emplace_back(new QProcess);
     start(*copy);
     QVERIFY(!m_run->waitForIcon().isEmpty());
-    QCOMPARE(entries(tmpPrivateFolder()).size(), 1);
+    QVERIFY(holdsOneCopy(entries(tmpPrivateFolder())));
     const QByteArray stored = m_run->iniBytes();
     QVERIFY(!stored.isEmpty());
     if (configurationOpen) {
@@ -490,7 +710,7 @@ void TestE2EInstance::iniLiesBesideAnExecutableInAFolderNamedInAnyBytes()
     for (const QByteArray &expected : {defaults, mine}) {
         auto *copy = m_processes.emplace_back(new QProcess);
         start(*copy, {QStringLiteral("offscreen"), QStringLiteral("-TMPDIR"), QStringLiteral("program=@run/start")});
-        QTRY_COMPARE_WITH_TIMEOUT(entries(tmpPrivateFolder()).size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsOneCopy(entries(tmpPrivateFolder())), 10000);
         QVERIFY(sendSignal(*copy, SIGTERM));
         QVERIFY(copy->waitForFinished(10000));
         QCOMPARE(copy->exitCode(), 0);

@@ -9,7 +9,8 @@ namespace {
 
 const QString NoTrayMessage = QStringLiteral(
     "information\tQuillbox V2.1\tNo notification area was found on this desktop, so Quillbox shows no icon yet. "
-    "It keeps running, and its icon appears as soon as a panel with a notification area starts.");
+    "It keeps running, and its icon appears as soon as a panel with a notification area starts. Until then, "
+    "\"quillbox --menu\" opens its menu.");
 
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "platform/ByteText.h"
 
-#include <algorithm>
+#include <QSet>
 
 using namespace quillbox::platform;
 
@@ -52,9 +52,21 @@ QString cutAt254(const QByteArray &bytes)
     return text.left(kept);
 }
 
-bool sameName(const QByteArray &fromFile, const QString &name)
+// Names compare without regard to case: each side is looked at in its
+// case-folded form, the file's once per line, not once per name.
+using FoldedNames = QSet<QString>;
+
+FoldedNames folded(const QStringList &names)
 {
-    return QString::fromUtf8(fromFile).compare(name, Qt::CaseInsensitive) == 0;
+    FoldedNames set;
+    for (const QString &name : names)
+        set.insert(name.toCaseFolded());
+    return set;
+}
+
+bool isOneOf(const QByteArray &fromFile, const FoldedNames &names)
+{
+    return names.contains(QString::fromUtf8(fromFile).toCaseFolded());
 }
 
 QByteArray withoutBom(const QByteArray &text, bool firstLine)
@@ -62,24 +74,21 @@ QByteArray withoutBom(const QByteArray &text, bool firstLine)
     return firstLine && text.startsWith(Utf8Bom) ? text.mid(Utf8Bom.size()) : text;
 }
 
-bool isKeyLine(const QByteArray &text, const QStringList &keys)
+bool isKeyLine(const QByteArray &text, const FoldedNames &keys)
 {
     const qsizetype equals = text.indexOf('=');
     if (equals < 0)
         return false;
-    const QByteArray key = trimmed(text.left(equals), EveryBlank);
-    return std::any_of(keys.cbegin(), keys.cend(), [&](const QString &name) { return sameName(key, name); });
+    return isOneOf(trimmed(text.left(equals), EveryBlank), keys);
 }
 
-bool isHeaderLine(const QByteArray &text, const QStringList &sections)
+bool isHeaderLine(const QByteArray &text, const FoldedNames &sections)
 {
     const QByteArray line = trimmed(text, EveryBlank);
     const qsizetype close = line.lastIndexOf(']');
     if (!line.startsWith('[') || close < 0)
         return false;
-    const QByteArray name = trimmed(line.mid(1, close - 1), EveryBlank);
-    return std::any_of(sections.cbegin(), sections.cend(),
-                       [&](const QString &section) { return sameName(name, section); });
+    return isOneOf(trimmed(line.mid(1, close - 1), EveryBlank), sections);
 }
 
 bool isBlankLine(const QByteArray &text) { return trimmed(text, EveryBlank).isEmpty(); }
@@ -109,7 +118,10 @@ std::vector<Line> SplitLines(const QByteArray &bytes)
         if (bytes[i] != '\n' && bytes[i] != '\r')
             continue;
         const qsizetype endLength = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
-        lines.push_back({bytes.mid(start, i - start), bytes.mid(i, endLength)});
+        // The three ends, shared rather than copied from each line.
+        static const QByteArray ends[] = {QByteArrayLiteral("\n"), QByteArrayLiteral("\r"), QByteArrayLiteral("\r\n")};
+        const QByteArray &end = endLength == 2 ? ends[2] : bytes[i] == '\n' ? ends[0] : ends[1];
+        lines.push_back({bytes.mid(start, i - start), end});
         i += endLength - 1;
         start = i + 1;
     }
@@ -122,6 +134,8 @@ QString UntouchedLinesKept(const QByteArray &before, const QByteArray &after, co
 {
     const std::vector<Line> old = SplitLines(before);
     const std::vector<Line> now = SplitLines(after);
+    const FoldedNames keys = folded(touched.keys);
+    const FoldedNames sections = folded(touched.sections);
     size_t i = 0;
     size_t j = 0;
     // Walks both files together: equal lines pair up, touched lines of the
@@ -136,13 +150,13 @@ QString UntouchedLinesKept(const QByteArray &before, const QByteArray &after, co
                 continue;
             }
         }
-        if (i < old.size() && isKeyLine(withoutBom(old[i].text, i == 0), touched.keys)) {
+        if (i < old.size() && isKeyLine(withoutBom(old[i].text, i == 0), keys)) {
             ++i;
             continue;
         }
         if (j < now.size() && touched.mayAdd) {
             const QByteArray text = withoutBom(now[j].text, j == 0);
-            if (isKeyLine(text, touched.keys) || isHeaderLine(text, touched.sections) || isBlankLine(text)) {
+            if (isKeyLine(text, keys) || isHeaderLine(text, sections) || isBlankLine(text)) {
                 ++j;
                 continue;
             }

@@ -48,15 +48,18 @@ struct Key
 QString sectionOf(EntryKind kind) { return kind == EntryKind::Folder ? Folders : Files; }
 
 // Every key the program reads and writes.
-QStringList programKeys()
+const QStringList &programKeys()
 {
-    QStringList keys;
-    for (const OptionInfo &option : Options)
-        keys.append(option.key);
-    for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
-        for (int i = 0; i < EntrySlots; ++i)
-            keys << PathKey(kind, i) << DescKey(kind, i);
-    }
+    static const QStringList keys = [] {
+        QStringList all;
+        for (const OptionInfo &option : Options)
+            all.append(option.key);
+        for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
+            for (int i = 0; i < EntrySlots; ++i)
+                all << PathKey(kind, i) << DescKey(kind, i);
+        }
+        return all;
+    }();
     return keys;
 }
 
@@ -87,8 +90,12 @@ const QList<Key> &sampleKeys()
     return keys;
 }
 
+// The checks read many keys at a time: each batch reads the file once, in a
+// scope of its own, as the program's own scopes do. A scope that only reads
+// writes nothing, so the file the checks see is the one on disk.
 QStringList readAll(const QList<Key> &keys)
 {
+    const IniScope reads;
     QStringList values;
     for (const Key &key : keys)
         values.append(ReadIni(key.section, key.name));
@@ -169,6 +176,7 @@ struct Stored
 
     static Stored read()
     {
+        const IniScope reads;
         Stored stored;
         for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
             EntryList &entries = kind == EntryKind::Folder ? stored.FolderEntries : stored.FileEntries;
@@ -253,6 +261,7 @@ void Run::checkEntriesWhole(const Stored &stored, const QString &after)
 // A load holds what the file holds, entries moved together in their order.
 void Run::checkLoaded(const Settings &loaded, const Stored &stored, const QString &after)
 {
+    const IniScope reads;
     for (const OptionInfo &option : Options)
         check(loaded.*option.field == ReadMisc(option.key), after + QStringLiteral(": loaded ") + option.key);
     for (const EntryKind kind : {EntryKind::Folder, EntryKind::File}) {
@@ -270,9 +279,15 @@ void Run::start()
     const QByteArray before = bytes();
 
     Settings &settings = m_window.settings;
-    CheckSettings(settings, WindowsDirectory, TempDirectory);
-    const QByteArray repaired = bytes();
-    LoadSettings(settings);
+    QByteArray repaired;
+    {
+        // As start-up does: the repair and the load in one scope.
+        const IniScope settingsFile;
+        CheckSettings(settings, WindowsDirectory, TempDirectory);
+        repaired = bytes();
+        LoadSettings(settings);
+    }
+    const IniScope reads; // every check after it reads the file once
 
     const QString lines = IniRules::UntouchedLinesKept(before, repaired, {ProgramSections, programKeys()});
     check(lines.isEmpty(), QStringLiteral("start: ") + lines);
@@ -313,12 +328,17 @@ void Run::write(const Key &key, const IniValue &value)
     WriteIni(key.section, key.name, value);
     const QByteArray after = bytes();
 
-    const QString read = ReadIni(key.section, key.name);
+    QString read;
+    QStringList sampleAfter;
+    {
+        const IniScope reads;
+        read = ReadIni(key.section, key.name);
+        sampleAfter = readAll(sample);
+    }
     const QStringList expected = value ? IniRules::ReadBackOf(*value) : QStringList{QString()};
     check(expected.contains(read), what + QStringLiteral(": reads back ") + shown(read));
     const QString lines = IniRules::UntouchedLinesKept(before, after, {{key.section}, {key.name}, value.has_value()});
     check(lines.isEmpty(), what + QStringLiteral(": ") + lines);
-    const QStringList sampleAfter = readAll(sample);
     for (qsizetype i = 0; i < sample.size(); ++i) {
         check(sample[i].is(key) || sampleAfter[i] == sampleBefore[i],
               what + QStringLiteral(": changed ") + sample[i].section + QLatin1Char('/') + sample[i].name);
@@ -409,16 +429,27 @@ void Run::save()
     const OptionChoices &choices = m_window.choices;
     Settings settings = m_window.settings;
     const QList<Key> &foreign = foreignKeys();
-    const QStringList foreignBefore = readAll(foreign);
-    const QString backgroundBefore = ReadMisc(QStringLiteral("BackgroundNumber"));
+    QStringList foreignBefore;
+    QString backgroundBefore;
+    {
+        const IniScope reads;
+        foreignBefore = readAll(foreign);
+        backgroundBefore = ReadMisc(QStringLiteral("BackgroundNumber"));
+    }
     const QByteArray before = bytes();
 
     ScriptedPresenter presenter;
     presenter.answers = {true};
-    // As OK does: the question, then the save.
+    // As OK does: the question, then the save and the load in one scope.
     const bool confirmed = ConfirmSave(choices);
-    check(confirmed && SaveSettings(settings, choices).outcome == SaveResult::Saved,
-          QStringLiteral("save: answered Yes, yet nothing saved"));
+    Settings loaded;
+    {
+        const IniScope settingsFile;
+        check(confirmed && SaveSettings(settings, choices).outcome == SaveResult::Saved,
+              QStringLiteral("save: answered Yes, yet nothing saved"));
+        LoadSettings(loaded);
+    }
+    const IniScope reads; // every check after it reads the file once
     const bool asks = choices.checkStates[saveConfirmationBox()] == 1;
     const QList<ShownMessage> question{{QStringLiteral("Do you want to save your changes ?"), Question}};
     check(presenter.shown == (asks ? question : QList<ShownMessage>()), QStringLiteral("save: wrong question"));
@@ -456,8 +487,6 @@ void Run::save()
         }
     }
 
-    Settings loaded;
-    LoadSettings(loaded);
     checkLoaded(loaded, stored, QStringLiteral("save"));
     checkNoStrayFiles(QStringLiteral("save"));
 }

@@ -44,6 +44,7 @@ private slots:
     void whateverLiesUnderTheLockNameNeverBlocks_data();
     void whateverLiesUnderTheLockNameNeverBlocks();
     void startedProgramsDoNotInheritTheLock();
+    void folderWithFilesUnderTheLockNameIsNamed();
 
 private:
     QString m_lockFile;
@@ -146,6 +147,19 @@ void TestInstanceLock::startedProgramsDoNotInheritTheLock()
     const QString openFiles = QString::fromUtf8(child.readAllStandardOutput());
     QVERIFY(openFiles.contains(QLatin1String("/dev/")) || openFiles.contains(QLatin1String("pipe:")));
     QVERIFY2(!openFiles.contains(lock.folder()), qPrintable(openFiles));
+}
+
+// A folder that cannot simply be removed is the cause, not the lock's folder.
+void TestInstanceLock::folderWithFilesUnderTheLockNameIsNamed()
+{
+    QVERIFY(QDir().mkpath(m_lockFile + QStringLiteral("/inside")));
+    {
+        InstanceLock lock;
+        QCOMPARE(lock.acquire(), InstanceLock::State::NameTaken);
+        QCOMPARE(lock.filePath(), m_lockFile);
+        QCOMPARE(lock.folder(), QFileInfo(m_lockFile).path());
+    }
+    QVERIFY(QDir(m_lockFile).removeRecursively());
 }
 
 QTEST_GUILESS_MAIN(TestInstanceLock)

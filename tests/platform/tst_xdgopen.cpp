@@ -4,6 +4,7 @@
 #include "platform/Runner.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +48,14 @@ bool writeFile(const QString &path, const QByteArray &text)
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+// xdg-mime's own test for asking perl's mimetype rather than file(1).
+bool xdgMimeUsesMimetype()
+{
+    QProcess mimetype;
+    mimetype.start(QStringLiteral("mimetype"), {QStringLiteral("--version")});
+    return mimetype.waitForFinished() && mimetype.exitStatus() == QProcess::NormalExit && mimetype.exitCode() == 0;
+}
+
 } // namespace
 
 void TestXdgOpen::initTestCase()
@@ -67,6 +76,12 @@ void TestXdgOpen::initTestCase()
     QVERIFY(
         writeFile(root + QStringLiteral("/data/applications/quillbox-recorder.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(recorder) + " %f\n"));
+    // A MIME database of the sandbox's own. xdg-mime asks perl's mimetype
+    // for a file's type when it is installed (xdg-utils recommends it), else
+    // file(1); mimetype reads only the databases in the XDG data folders and
+    // gives no type at all without one. With this one both name plain text
+    // and folders alike, whichever of them the machine has.
+    QVERIFY(writeFile(root + QStringLiteral("/data/mime/globs"), "text/plain:*.txt\n"));
     QVERIFY(writeFile(root + QStringLiteral("/config/mimeapps.list"),
                       "[Default Applications]\ntext/plain=quillbox-recorder.desktop\n"
                       "inode/directory=quillbox-recorder.desktop\n"));
@@ -131,6 +146,13 @@ void TestXdgOpen::opensWhatItIsGiven()
     QFETCH(QString, opened);
     line.replace(QLatin1String("%W"), m_work);
     opened.replace(QLatin1String("%W"), m_work);
+
+    // Debian's mimetype (0.33) dies on a name that is not text in the
+    // locale's encoding, and xdg-open then finds no handler: what the
+    // desktop does with such a name, not what the program gives it.
+    const QByteArray name = ByteText::encode(opened);
+    if (QString::fromUtf8(name).toUtf8() != name && xdgMimeUsesMimetype())
+        QSKIP("perl's mimetype is installed: xdg-open cannot open a name that is not UTF-8 here");
 
     CurrentRunner().startCommandLine(line, Runner::Maximized);
     QCOMPARE(recordedCall(), (QStringList{m_work, opened}));

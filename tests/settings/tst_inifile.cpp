@@ -2,12 +2,16 @@
 
 #include "common/BrokenIni.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/ByteText.h"
+#include "platform/ProfileFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +89,9 @@ private slots:
     void ownerAndGroupAreKept();
     void leftoversOfAKilledWriterAreRemoved_data();
     void leftoversOfAKilledWriterAreRemoved();
+    void emptyPathIsRefusedBeforeAnythingIsMade();
+    void plantedFileIsNeitherReadNorWritten_data();
+    void plantedFileIsNeitherReadNorWritten();
 };
 
 void TestIniFile::read_data()
@@ -679,6 +686,97 @@ void TestIniFile::leftoversOfAKilledWriterAreRemoved()
     kept.sort();
     QCOMPARE(remaining, kept);
     QCOMPARE(ini.bytes(), QByteArray("[Misc]\nIconEffect=0\n"));
+}
+
+// Without a path there is no file: a write must not fall back on the
+// working folder, where the temporary file would otherwise be made.
+void TestIniFile::emptyPathIsRefusedBeforeAnythingIsMade()
+{
+    QTemporaryDir working;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working.path()));
+    const int error = AtomicFile::replaceContents(QString(), "[Misc]\nIconEffect=1\n");
+    const QStringList made = folderEntries(working.path());
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(error, EINVAL);
+    QCOMPARE(made, QStringList());
+}
+
+// In a folder others may write, another user's Quillbox.ini (or a link
+// of theirs in its place) is theirs to choose: it is not read, nothing is
+// written through it, and the settings live in memory. Root's files, and
+// any file in a folder only the user may write, are used as always.
+void TestIniFile::plantedFileIsNeitherReadNorWritten_data()
+{
+    QTest::addColumn<QString>("folderOwner"); // "me", "other"
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("iniOwner"); // "me", "other"
+    QTest::addColumn<bool>("throughLink"); // the name is a link to a file of the user's elsewhere
+    QTest::addColumn<bool>("planted");
+    QTest::newRow("another user's file, sticky folder for all") << "me" << 01777 << "other" << false << true;
+    QTest::newRow("another user's file, folder for the group") << "me" << 0775 << "other" << false << true;
+    QTest::newRow("another user's file, in their folder") << "other" << 0755 << "other" << false << true;
+    QTest::newRow("another user's link, sticky folder for all") << "me" << 01777 << "other" << true << true;
+    QTest::newRow("own file, sticky folder for all") << "me" << 01777 << "me" << false << false;
+    QTest::newRow("own link, sticky folder for all") << "me" << 01777 << "me" << true << false;
+    QTest::newRow("another user's file, private folder") << "me" << 0700 << "other" << false << false;
+    QTest::newRow("another user's link, folder only the user writes") << "me" << 0755 << "other" << true << false;
+}
+
+void TestIniFile::plantedFileIsNeitherReadNorWritten()
+{
+    QFETCH(QString, folderOwner);
+    QFETCH(int, folderMode);
+    QFETCH(QString, iniOwner);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, planted);
+    if (::geteuid() != 0)
+        QSKIP("only root can give files to another user");
+    const uid_t other = 65534;
+    QTemporaryDir base;
+    QTemporaryDir elsewhere;
+    const QString folder = base.filePath(QStringLiteral("shared"));
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray stored = "[Misc]\nIconEffect=0\n";
+    const QString target = throughLink ? elsewhere.filePath(QStringLiteral("real.ini")) : QString();
+    const QString ini = folder + QStringLiteral("/Quillbox.ini");
+    const QByteArray iniBytes = QFile::encodeName(ini);
+    {
+        QFile file(throughLink ? target : ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    if (throughLink)
+        QVERIFY(QFile::link(target, ini));
+    if (iniOwner == QLatin1String("other"))
+        QCOMPARE(::lchown(iniBytes.constData(), other, other), 0);
+    // A group that is not the user's own may hold other users.
+    const bool otherOwner = folderOwner == QLatin1String("other");
+    QCOMPARE(::chown(folderBytes.constData(), otherOwner ? other : uid_t(-1), other), 0);
+    QCOMPARE(::chmod(folderBytes.constData(), mode_t(folderMode)), 0);
+    SetIniDirectoryForTesting(folder);
+    const QString fileHolding = throughLink ? target : ini;
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    QCOMPARE(IniFileUse(), planted ? IniUse::Planted : IniUse::Used);
+    QCOMPARE(ProfileFile::Document(ini).readError(), planted ? EPERM : 0);
+    QCOMPARE(ReadMisc(QStringLiteral("IconEffect")), planted ? QString() : QStringLiteral("0"));
+    {
+        const IniScope scope;
+        WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1"));
+        QCOMPARE(CommitIni(), 0);
+    }
+    // In memory, a run without the file still reads what it wrote.
+    QCOMPARE(ReadMisc(QStringLiteral("IconEffect")), QStringLiteral("1"));
+    QCOMPARE(bytesOf(fileHolding), planted ? stored : QByteArray("[Misc]\nIconEffect=1\n"));
+    QCOMPARE(QFileInfo(ini).isSymLink(), throughLink);
+    QCOMPARE(AtomicFile::replaceContents(ini, "x"), planted ? EPERM : 0);
+    SetIniDirectoryForTesting(QString());
+    QCOMPARE(::chmod(folderBytes.constData(), 0700), 0);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
