@@ -28,6 +28,11 @@ test_packages=(
   appstream
   # The panels the end-to-end tests put the icon on (tst_e2e_panels).
   tint2 lxpanel xfce4-panel xfconf lxqt-panel
+  # Wayland sessions: weston (no tray), sway with swaybar, screenshots, and
+  # what the tests' own virtual mouse and keyboard build against.
+  weston sway xwayland qt6-wayland grim x11-xserver-utils pkg-config libwayland-dev libxkbcommon-dev
+  # GNOME Shell with the AppIndicator extension, run headless.
+  gnome-shell gnome-shell-extension-appindicator
 )
 
 usage() {
