@@ -22,6 +22,8 @@ test_packages=(
   xvfb xauth xdotool trayer openbox x11-utils imagemagick desktop-file-utils
   dbus dbus-x11 haskell-status-notifier-item-utils libglib2.0-bin
   file
+  # The speed guard and the benchmarks (bench/).
+  python3-xlib python3-dbus
   # The panels the end-to-end tests put the icon on (tst_e2e_panels).
   tint2 lxpanel xfce4-panel xfconf lxqt-panel
 )
