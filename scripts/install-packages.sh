@@ -26,6 +26,8 @@ test_packages=(
   file
   # Validates the Debian package's AppStream metainfo (tst_install).
   appstream
+  # The speed guard and the benchmarks (bench/).
+  python3-xlib python3-dbus
   # The panels the end-to-end tests put the icon on (tst_e2e_panels).
   tint2 lxpanel xfce4-panel xfconf lxqt-panel
   # Wayland sessions: weston (no tray), sway with swaybar, screenshots, and

@@ -26,7 +26,7 @@ esac
 if [ -z "$build" ]; then
   # A build of its own, without the tests and the seams they need.
   build="$root/build-release"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_BUILD_TESTS=OFF >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$build" --target quillbox --parallel "$(nproc)"
 

@@ -47,8 +47,9 @@ sanitizer_build() {
     cmake --build build-asan --parallel "$(nproc)"
 }
 
-# Every test but the long kill runs. Reports go to files, so that those of
-# the programs the end-to-end tests start are seen as well.
+# Every test but the long kill and the speed guard (the sanitizers change
+# what it measures) runs. Reports go to files, so that those of the programs
+# the end-to-end tests start are seen as well.
 sanitizer_tests() (
   local logs=$root/build-asan/sanitizer-reports status=0
   rm -rf "$logs"
@@ -60,7 +61,7 @@ sanitizer_tests() (
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/report"
   ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14 || true)
   export ASAN_SYMBOLIZER_PATH
-  (cd build-asan && ctest --output-on-failure --timeout 900 -LE kill) || status=$?
+  (cd build-asan && ctest --output-on-failure --timeout 900 -LE 'kill|perf') || status=$?
   if [ -n "$(ls -A "$logs")" ]; then
     for report in "$logs"/*; do
       echo "--- $report"

@@ -15,7 +15,7 @@ namespace {
 #ifdef QUILLBOX_TEST_SEAMS
 // End-to-end tests cannot read a message box's text off the screen, so the
 // real boxes also note what they show in the file this variable names. Only
-// builds with the tests have it: never what users install.
+// the program those tests run has it (quillbox_e2e), never quillbox.
 void noteForTests(const QString &what, const QString &text)
 {
     const QString logPath = qEnvironmentVariable("QUILLBOX_MESSAGE_LOG");

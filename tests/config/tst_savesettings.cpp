@@ -54,7 +54,7 @@ QList<int> storedIndexes(const QByteArray &file, const QString &prefix)
     return indexes;
 }
 
-QList<int> range(int count)
+QList<int> range(qsizetype count)
 {
     QList<int> indexes;
     for (int i = 0; i < count; ++i)

@@ -32,8 +32,11 @@ const QStringList SystemTools{QStringLiteral("basename"), QStringLiteral("dirnam
 QuillboxRun::QuillboxRun(Desktop &desktop)
     : m_desktop(desktop)
 {
-    const QString binary = qEnvironmentVariable("QUILLBOX_TEST_BINARY_DIR") + QStringLiteral("/quillbox");
-    QFile::copy(binary, m_dir.filePath(QStringLiteral("quillbox")));
+    // The build's program with the message seam; the install test has none,
+    // as it runs what it installed.
+    const QString program = qEnvironmentVariable("QUILLBOX_E2E_PROGRAM");
+    if (!program.isEmpty())
+        QFile::copy(program, m_dir.filePath(QStringLiteral("quillbox")));
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
     QDir(m_dir.path()).mkpath(QStringLiteral("calls"));
     QDir(m_dir.path()).mkpath(QStringLiteral("system"));

@@ -178,7 +178,7 @@ void TestMenuScreens::everyEntryIsReachableAndShownWhenSelected()
         QCOMPARE(files->activeAction(), entries[i]);
         QVERIFY2(activeItemShown(files), qPrintable(QString::number(i)));
     }
-    for (int i = entries.size() - 2; i >= 0; --i) {
+    for (qsizetype i = entries.size() - 2; i >= 0; --i) {
         QTest::keyClick(files, Qt::Key_Up);
         QCOMPARE(files->activeAction(), entries[i]);
         QVERIFY2(activeItemShown(files), qPrintable(QString::number(i)));

@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     for (int i = 0;; ++i) {
         if (mode == "keys") {
             const QString key = QStringLiteral("Key%1").arg(i % 20);
-            WriteMisc(key, QString(2000, QLatin1Char('a' + i % 26)));
+            WriteMisc(key, QString(2000, QLatin1Char(static_cast<char>('a' + i % 26))));
         } else if (mode == "save") {
             const IniScope file;
             Settings settings = AlternatingSettings((i + 1) % 2);
