@@ -164,7 +164,14 @@ public:
     SniToolTip toolTip() const { return {QString(), {}, m_title, QString()}; }
 
 public slots:
-    Q_SCRIPTABLE void Activate(int x, int y) { emit m_item->activated(pointOf(x, y)); }
+    Q_SCRIPTABLE void Activate(int x, int y)
+    {
+        // An item that says it is a menu has it shown by the host, which
+        // may still send Activate (GNOME's extension does on a double
+        // click, its own menu open): a second menu would open behind it.
+        if (!m_itemIsMenu)
+            emit m_item->activated(pointOf(x, y));
+    }
     Q_SCRIPTABLE void SecondaryActivate(int x, int y) { emit m_item->secondaryActivated(pointOf(x, y)); }
     Q_SCRIPTABLE void ContextMenu(int x, int y) { emit m_item->contextMenuRequested(pointOf(x, y)); }
     Q_SCRIPTABLE void Scroll(int delta, const QString &orientation)

@@ -85,6 +85,7 @@ private slots:
     void iconShowsInTheTopBar();
     void clickOpensTheMenuUnderTheIconNeverAWindow_data();
     void clickOpensTheMenuUnderTheIconNeverAWindow();
+    void doubleClickOpensNoSecondMenu();
     void chosenEntryLaunches();
     void aboutOpens();
     void exitRemovesTheIcon();
@@ -155,26 +156,34 @@ void TestE2EGnome::init()
                     + "\nFolder0Desc=Folder one\n");
     QuillboxRun::Options options;
     options.adjust = [this](QProcessEnvironment &environment) { m_session->enter(environment, QString()); };
-    m_run->start(m_quillbox, options);
-    QCOMPARE(m_quillbox.state(), QProcess::Running);
-    m_item = m_bus->waitForItemOf(m_quillbox.processId());
-    QVERIFY2(!m_item.isEmpty(), qPrintable(m_bus->registeredItems().join(QLatin1Char(' '))));
-    // The icon, once the extension has read the menu it draws.
-    const bool shown = WaitFor(
-        [this] {
-            const Indicator shown = indicator();
-            return shown.entries > 0 && !shown.icon.isEmpty();
-        },
-        20000);
     // Now and then extension 46 loses a new item: it reads the item,
     // resets and reads again its Id and Menu when it notices the item's bus
     // name, and then never reads the item's menu (and at times never shows
     // the icon either), while the program runs on and answers every call.
-    // Only a restart of the program cures it; such a run tells nothing
-    // about the program.
-    if (!shown && indicator().entries == 0 && m_quillbox.state() == QProcess::Running
-        && !m_bus->hostMenu(m_item).isEmpty())
-        QSKIP("the AppIndicator extension lost the registered item and its menu");
+    // Only a new start of the program cures it, so the program is started
+    // again, a few times at most.
+    bool shown = false;
+    bool lost = false;
+    for (int start = 0; start < 3 && !shown; ++start) {
+        StopHard(m_quillbox);
+        m_run->start(m_quillbox, options);
+        QCOMPARE(m_quillbox.state(), QProcess::Running);
+        m_item = m_bus->waitForItemOf(m_quillbox.processId());
+        QVERIFY2(!m_item.isEmpty(), qPrintable(m_bus->registeredItems().join(QLatin1Char(' '))));
+        // The icon, once the extension has read the menu it draws.
+        shown = WaitFor(
+            [this] {
+                const Indicator now = indicator();
+                return now.entries > 0 && !now.icon.isEmpty();
+            },
+            20000);
+        lost = !shown && indicator().entries == 0 && m_quillbox.state() == QProcess::Running
+            && !m_bus->hostMenu(m_item).isEmpty();
+        if (!lost)
+            break;
+    }
+    if (lost)
+        QSKIP("the AppIndicator extension lost the registered item and its menu at every start");
     QVERIFY2(shown,
              qPrintable(QStringLiteral("entries shown %1, exported %2")
                             .arg(indicator().entries)
@@ -263,6 +272,21 @@ void TestE2EGnome::clickOpensTheMenuUnderTheIconNeverAWindow()
         QVERIFY(waitForMenuClosed());
     }
     QVERIFY(m_run->calls().isEmpty());
+    QCOMPARE(m_quillbox.state(), QProcess::Running);
+}
+
+// The extension sends Activate on a double click, its own menu open: the
+// program opens no menu of its own behind it.
+void TestE2EGnome::doubleClickOpensNoSecondMenu()
+{
+    QVERIFY(clickForMenu(1));
+    const QPoint centre = indicator().icon.center();
+    QVERIFY(m_session->eval(ClickScript.arg(centre.x()).arg(centre.y()).arg(1)) == QJsonValue(true));
+    QVERIFY(Holds([this] { return programWindows().isEmpty() && m_run->openMenus().isEmpty(); }, 2000));
+    if (indicator().open) {
+        QVERIFY(m_session->eval(KeysScript.arg(QStringLiteral("['Escape']"))) == QJsonValue(true));
+        QVERIFY(waitForMenuClosed());
+    }
     QCOMPARE(m_quillbox.state(), QProcess::Running);
 }
 
