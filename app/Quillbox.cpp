@@ -150,29 +150,29 @@ void Quillbox::InitializeGlobals()
 
 void Quillbox::LoadSettings()
 {
-    if (m_frmMain)
-        m_frmMain->LoadSettings();
+    if (m_configWindow)
+        m_configWindow->LoadSettings();
     else
         settings::LoadSettings(m_settings);
 }
 
-ConfigWindow &Quillbox::frmMain()
+ConfigWindow &Quillbox::configWindow()
 {
     // Nothing the user has not asked for is built before the icon shows.
     // Made later, the window shows what the last LoadSettings read, as it
     // would had it been filled then.
-    if (!m_frmMain) {
-        m_frmMain = std::make_unique<ConfigWindow>(m_settings);
-        m_frmMain->ShowSettings();
+    if (!m_configWindow) {
+        m_configWindow = std::make_unique<ConfigWindow>(m_settings);
+        m_configWindow->ShowSettings();
     }
-    return *m_frmMain;
+    return *m_configWindow;
 }
 
-AboutBox &Quillbox::frmAbout()
+AboutBox &Quillbox::aboutBox()
 {
-    if (!m_frmAbout)
-        m_frmAbout = std::make_unique<AboutBox>();
-    return *m_frmAbout;
+    if (!m_aboutBox)
+        m_aboutBox = std::make_unique<AboutBox>();
+    return *m_aboutBox;
 }
 
 void Quillbox::ShowPopupMenu(QPoint position)
@@ -205,7 +205,7 @@ void Quillbox::ShowMenuAtPointer() { m_trayCallback.handle(TrayMessages::LeftBut
 
 void Quillbox::ShowConfiguration()
 {
-    frmMain().ShowConfiguration();
+    configWindow().ShowConfiguration();
     // OK may have changed the entries: hosts that keep a copy of the menu
     // fetch it again.
     m_trayIcon.menuChanged();
@@ -223,13 +223,13 @@ void Quillbox::TellTrayMissing()
     m_trayCallback.run([text] { ShowMessage(text, Information); });
 }
 
-void Quillbox::ShowAbout() { frmAbout().ShowAbout(); }
+void Quillbox::ShowAbout() { aboutBox().ShowAbout(); }
 
 bool Quillbox::exitConfirmationChecked() const
 {
     // A window never made holds what LoadSettings read: chkExit is checked
     // exactly when the option is on.
-    return m_frmMain ? m_frmMain->exitConfirmationChecked() : IsOn(m_settings.ExitConfirmation);
+    return m_configWindow ? m_configWindow->exitConfirmationChecked() : IsOn(m_settings.ExitConfirmation);
 }
 
 void Quillbox::Exit()

@@ -155,10 +155,10 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, &ConfigWindow::btnOk_Click);
     connect(btnCancel, &QPushButton::clicked, this, &ConfigWindow::btnCancel_Click);
 
-    m_frmDefine = new DefineDialog(this);
+    m_defineDialog = new DefineDialog(this);
     m_editor =
-        std::make_unique<EntryEditor>(m_settings, m_lists, *optionBox(&Settings::DeleteConfirmation), *m_frmDefine);
-    connect(m_frmDefine, &DefineDialog::entryDefined, this,
+        std::make_unique<EntryEditor>(m_settings, m_lists, *optionBox(&Settings::DeleteConfirmation), *m_defineDialog);
+    connect(m_defineDialog, &DefineDialog::entryDefined, this,
             [this](const QString &path, const QString &desc) { m_editor->StoreEntry(path, desc); });
 
     chainTabOrder(btnOk, btnCancel);

@@ -78,7 +78,7 @@ private:
     std::array<QLabel *, 3> m_picBackgrd{};
     // Not a setting of the file: the desktop's autostart entry.
     QCheckBox *m_chkAutostart = nullptr;
-    DefineDialog *m_frmDefine = nullptr;
+    DefineDialog *m_defineDialog = nullptr;
     std::unique_ptr<EntryEditor> m_editor;
 };
 

@@ -36,11 +36,11 @@ int selectedRow(const QListWidget &list)
 } // namespace
 
 EntryEditor::EntryEditor(Settings &settings, const std::map<EntryKind, QListWidget *> &lists,
-                         const QCheckBox &chkDelete, DefineDialog &frmDefine)
+                         const QCheckBox &chkDelete, DefineDialog &defineDialog)
     : m_settings(settings)
     , m_lists(lists)
     , m_chkDelete(chkDelete)
-    , m_frmDefine(frmDefine)
+    , m_defineDialog(defineDialog)
 {}
 
 QListWidget &EntryEditor::listBox() { return *m_lists.at(DefineKind); }
@@ -61,8 +61,8 @@ void EntryEditor::AddEntry(EntryKind kind)
         return;
     }
     DefineIndex = count;
-    m_frmDefine.setFields(QString(), QString());
-    m_frmDefine.ShowDefineDialog(kind);
+    m_defineDialog.setFields(QString(), QString());
+    m_defineDialog.ShowDefineDialog(kind);
 }
 
 void EntryEditor::EditEntry(EntryKind kind)
@@ -74,8 +74,8 @@ void EntryEditor::EditEntry(EntryKind kind)
         return;
     }
     const Entry &entry = entries()[DefineIndex];
-    m_frmDefine.setFields(entry.Path, entry.Desc);
-    m_frmDefine.ShowDefineDialog(kind);
+    m_defineDialog.setFields(entry.Path, entry.Desc);
+    m_defineDialog.ShowDefineDialog(kind);
 }
 
 void EntryEditor::DeleteEntry(EntryKind kind)

@@ -49,7 +49,7 @@ public:
 
     quillbox::config::ConfigWindow *window() const { return m_window.get(); }
     IniFixture &ini() const { return *m_ini; }
-    QDialog *frmDefine() const { return m_window->findChild<QDialog *>(QStringLiteral("frmDefine")); }
+    QDialog *defineDialog() const { return m_window->findChild<QDialog *>(QStringLiteral("frmDefine")); }
 
     template <typename Control> Control *control(const char *name) const
     {
@@ -60,11 +60,11 @@ public:
     {
         return control<QListWidget>(kind == quillbox::settings::EntryKind::Folder ? "lstFolders" : "lstFiles");
     }
-    QLineEdit *txtName() const { return frmDefine()->findChild<QLineEdit *>(QStringLiteral("txtName")); }
-    QLineEdit *txtDescription() const { return frmDefine()->findChild<QLineEdit *>(QStringLiteral("txtDescription")); }
+    QLineEdit *txtName() const { return defineDialog()->findChild<QLineEdit *>(QStringLiteral("txtName")); }
+    QLineEdit *txtDescription() const { return defineDialog()->findChild<QLineEdit *>(QStringLiteral("txtDescription")); }
     QPushButton *defineButton(const char *name) const
     {
-        return frmDefine()->findChild<QPushButton *>(QLatin1String(name));
+        return defineDialog()->findChild<QPushButton *>(QLatin1String(name));
     }
 
     // Clicks one of the six list buttons ("Add", "Edit", "Delete").

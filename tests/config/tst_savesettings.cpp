@@ -395,7 +395,7 @@ private slots:
         QString shownName;
         m_fixture.list(EntryKind::Folder)->setCurrentRow(0);
         {
-            ModalScript edit(m_fixture.frmDefine(), [&] {
+            ModalScript edit(m_fixture.defineDialog(), [&] {
                 shownName = m_fixture.txtName()->text();
                 m_fixture.defineButton("btnOk")->click();
             });
@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(shownName, QStringLiteral("/srv/Caf\u00E9"));
         m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
         {
-            ModalScript edit(m_fixture.frmDefine(), [this] {
+            ModalScript edit(m_fixture.defineDialog(), [this] {
                 m_fixture.txtName()->setText(QStringLiteral("/srv/Zo\u00EB"));
                 m_fixture.defineButton("btnOk")->click();
             });
