@@ -145,15 +145,15 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
     : FixedDialog(QStringLiteral("frmMain"), TwipsRect(0, 0, 5925, 3870).size(), parent)
     , m_settings(settings)
 {
-    m_tabConfigure = PlaceControl(new QTabWidget(this), "tabConfigure", 75, 75, 5760, 3255);
+    m_tabs = PlaceControl(new QTabWidget(this), "tabConfigure", 75, 75, 5760, 3255);
     for (const EntryKindInfo &kind : EntryKinds)
-        m_tabConfigure->addTab(newEntriesPage(kind), kind.tabCaption);
-    m_tabConfigure->addTab(newMiscPage(), QStringLiteral("&Misc"));
+        m_tabs->addTab(newEntriesPage(kind), kind.pageCaption);
+    m_tabs->addTab(newMiscPage(), QStringLiteral("&Misc"));
 
-    auto *btnOk = PlaceControl(newButton(this, QStringLiteral("&Ok")), "btnOk", 3450, 3450, 1140, 315);
-    auto *btnCancel = PlaceControl(newButton(this, QStringLiteral("&Cancel")), "btnCancel", 4725, 3450, 1065, 315);
-    connect(btnOk, &QPushButton::clicked, this, &ConfigWindow::btnOk_Click);
-    connect(btnCancel, &QPushButton::clicked, this, &ConfigWindow::btnCancel_Click);
+    auto *okButton = PlaceControl(newButton(this, QStringLiteral("&Ok")), "btnOk", 3450, 3450, 1140, 315);
+    auto *cancelButton = PlaceControl(newButton(this, QStringLiteral("&Cancel")), "btnCancel", 4725, 3450, 1065, 315);
+    connect(okButton, &QPushButton::clicked, this, &ConfigWindow::btnOk_Click);
+    connect(cancelButton, &QPushButton::clicked, this, &ConfigWindow::btnCancel_Click);
 
     m_defineDialog = new DefineDialog(this);
     m_editor =
@@ -161,7 +161,7 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
     connect(m_defineDialog, &DefineDialog::entryDefined, this,
             [this](const QString &path, const QString &desc) { m_editor->StoreEntry(path, desc); });
 
-    chainTabOrder(btnOk, btnCancel);
+    chainTabOrder(okButton, cancelButton);
 }
 
 ConfigWindow::~ConfigWindow() = default;
@@ -191,17 +191,17 @@ TabPage *ConfigWindow::newEntriesPage(const EntryKindInfo &info)
 TabPage *ConfigWindow::newMiscPage()
 {
     auto *page = new TabPage;
-    auto *frmConfirmation = new Frame(QStringLiteral("Confirm"), page);
-    frmConfirmation->setObjectName(QStringLiteral("frmConfirmation"));
-    page->place(frmConfirmation, 150, 450, 5415, 690);
-    auto *frmEffects = new Frame(QStringLiteral("Effects"), page);
-    frmEffects->setObjectName(QStringLiteral("frmEffects"));
-    page->place(frmEffects, 150, 1200, 5415, 1065);
+    auto *confirmFrame = new Frame(QStringLiteral("Confirm"), page);
+    confirmFrame->setObjectName(QStringLiteral("frmConfirmation"));
+    page->place(confirmFrame, 150, 450, 5415, 690);
+    auto *effectsFrame = new Frame(QStringLiteral("Effects"), page);
+    effectsFrame->setObjectName(QStringLiteral("frmEffects"));
+    page->place(effectsFrame, 150, 1200, 5415, 1065);
 
     for (int i = 0; i < OnOffOptionCount; ++i) {
         const OptionInfo &option = Options[i];
         const OptionBoxPlace &place = *placeOf(option.checkBox);
-        QWidget *frame = place.inConfirmationFrame ? frmConfirmation : frmEffects;
+        QWidget *frame = place.inConfirmationFrame ? confirmFrame : effectsFrame;
         m_optionBoxes[i] = PlaceControl(new OptionCheckBox(QLatin1String(option.caption), frame), option.checkBox,
                                         place.left, place.top, place.width, place.height);
     }
@@ -211,15 +211,15 @@ TabPage *ConfigWindow::newMiscPage()
         {"optBackgrd2", "picBackgrd2", 3150, palette().color(QPalette::Base)},
         {"optBackgrd3", "picBackgrd3", 4275, palette().color(QPalette::Base)},
     };
-    m_optBackgrd = new QButtonGroup(this);
+    m_backgroundGroup = new QButtonGroup(this);
     for (int number = 1; number <= 3; ++number) {
         const BackgroundDesign &design = backgrounds[number - 1];
-        auto *option = PlaceControl(new QRadioButton(frmEffects), design.option, design.optionLeft, 675, 240, 240);
+        auto *option = PlaceControl(new QRadioButton(effectsFrame), design.option, design.optionLeft, 675, 240, 240);
         option->setAccessibleName(QStringLiteral("Background bitmap %1").arg(number));
-        m_optBackgrd->addButton(option, number);
+        m_backgroundGroup->addButton(option, number);
 
-        auto *picture = PlaceControl(new QLabel(frmEffects), design.picture, design.optionLeft + 300, 675, 645, 240);
-        m_picBackgrd[number - 1] = picture;
+        auto *picture = PlaceControl(new QLabel(effectsFrame), design.picture, design.optionLeft + 300, 675, 645, 240);
+        m_backgroundPreviews[number - 1] = picture;
         picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         picture->setPixmap(BackgroundPicture(number));
@@ -231,28 +231,28 @@ TabPage *ConfigWindow::newMiscPage()
         picture->installEventFilter(this);
     }
 
-    auto *frmSession = new Frame(QStringLiteral("Session"), page);
-    frmSession->setObjectName(QStringLiteral("frmSession"));
-    page->place(frmSession, 150, 2325, 5415, 615);
-    m_chkAutostart = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), frmSession), "chkAutostart",
+    auto *sessionFrame = new Frame(QStringLiteral("Session"), page);
+    sessionFrame->setObjectName(QStringLiteral("frmSession"));
+    page->place(sessionFrame, 150, 2325, 5415, 615);
+    m_autostartBox = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), sessionFrame), "chkAutostart",
                                   150, 300, 2500, 240);
     return page;
 }
 
-void ConfigWindow::chainTabOrder(QWidget *btnOk, QWidget *btnCancel)
+void ConfigWindow::chainTabOrder(QWidget *okButton, QWidget *cancelButton)
 {
-    QList<QWidget *> order{m_tabConfigure};
+    QList<QWidget *> order{m_tabs};
     for (const EntryKindInfo &kind : EntryKinds) {
         for (const char *name : {kind.list, kind.addButton, kind.editButton, kind.deleteButton})
             order.append(findChild<QWidget *>(QLatin1String(name)));
     }
     for (OptionCheckBox *box : m_optionBoxes)
         order.append(box);
-    for (QAbstractButton *option : m_optBackgrd->buttons())
+    for (QAbstractButton *option : m_backgroundGroup->buttons())
         order.append(option);
-    order.append(m_chkAutostart);
-    order.append(btnOk);
-    order.append(btnCancel);
+    order.append(m_autostartBox);
+    order.append(okButton);
+    order.append(cancelButton);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -261,8 +261,8 @@ bool ConfigWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         for (int number = 1; number <= 3; ++number) {
-            if (watched == m_picBackgrd[number - 1]) {
-                QAbstractButton *option = m_optBackgrd->button(number);
+            if (watched == m_backgroundPreviews[number - 1]) {
+                QAbstractButton *option = m_backgroundGroup->button(number);
                 option->setFocus(Qt::MouseFocusReason);
                 option->click();
                 return true;
@@ -288,17 +288,17 @@ void ConfigWindow::ShowSettings()
 {
     for (int i = 0; i < OnOffOptionCount; ++i)
         showOption(m_optionBoxes[i], m_settings.*Options[i].field);
-    m_optBackgrd->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);
+    m_backgroundGroup->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);
     for (const EntryKindInfo &kind : EntryKinds)
         fillList(m_lists.at(kind.kind), m_settings.*kind.entries);
-    m_chkAutostart->setChecked(Autostart::isEnabled());
+    m_autostartBox->setChecked(Autostart::isEnabled());
 }
 
 void ConfigWindow::ShowConfiguration()
 {
-    m_tabConfigure->setCurrentIndex(0);
+    m_tabs->setCurrentIndex(0);
     // Every opening starts where the first did, with the focus on the tabs.
-    m_tabConfigure->setFocus();
+    m_tabs->setFocus();
     exec();
 }
 
@@ -312,7 +312,7 @@ OptionChoices ConfigWindow::optionChoices() const
     OptionChoices choices;
     for (int i = 0; i < OnOffOptionCount; ++i)
         choices.checkStates[i] = checkStateNumber(m_optionBoxes[i]->checkState());
-    choices.selectedBackground = qMax(0, m_optBackgrd->checkedId());
+    choices.selectedBackground = qMax(0, m_backgroundGroup->checkedId());
     return choices;
 }
 
@@ -337,7 +337,7 @@ void ConfigWindow::btnOk_Click()
     // failure there leaves everything as it was. If the settings then
     // cannot be saved, the entry is put back as it stood.
     const std::optional<QByteArray> entryBefore = Autostart::currentEntry();
-    int error = Autostart::setEnabled(m_chkAutostart->isChecked());
+    int error = Autostart::setEnabled(m_autostartBox->isChecked());
     if (error == 0) {
         // The save and the load after it read the file once.
         const IniScope settingsFile;

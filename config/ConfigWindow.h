@@ -61,23 +61,23 @@ protected:
 private:
     TabPage *newEntriesPage(const settings::EntryKindInfo &info);
     TabPage *newMiscPage();
-    void chainTabOrder(QWidget *btnOk, QWidget *btnCancel);
+    void chainTabOrder(QWidget *okButton, QWidget *cancelButton);
     OptionCheckBox *optionBox(QString settings::Settings::*option) const;
     settings::OptionChoices optionChoices() const;
     void btnOk_Click();
     void btnCancel_Click();
 
     settings::Settings &m_settings;
-    QTabWidget *m_tabConfigure = nullptr;
+    QTabWidget *m_tabs = nullptr;
     // lstFolders and lstFiles.
     std::map<settings::EntryKind, QListWidget *> m_lists;
     // In the order of Options.
     std::array<OptionCheckBox *, settings::OnOffOptionCount> m_optionBoxes{};
     // optBackgrd1 to 3 with the ids 1 to 3.
-    QButtonGroup *m_optBackgrd = nullptr;
-    std::array<QLabel *, 3> m_picBackgrd{};
+    QButtonGroup *m_backgroundGroup = nullptr;
+    std::array<QLabel *, 3> m_backgroundPreviews{};
     // Not a setting of the file: the desktop's autostart entry.
-    QCheckBox *m_chkAutostart = nullptr;
+    QCheckBox *m_autostartBox = nullptr;
     DefineDialog *m_defineDialog = nullptr;
     std::unique_ptr<EntryEditor> m_editor;
 };

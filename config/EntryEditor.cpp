@@ -36,10 +36,10 @@ int selectedRow(const QListWidget &list)
 } // namespace
 
 EntryEditor::EntryEditor(Settings &settings, const std::map<EntryKind, QListWidget *> &lists,
-                         const QCheckBox &chkDelete, DefineDialog &defineDialog)
+                         const QCheckBox &deleteConfirmBox, DefineDialog &defineDialog)
     : m_settings(settings)
     , m_lists(lists)
-    , m_chkDelete(chkDelete)
+    , m_deleteConfirmBox(deleteConfirmBox)
     , m_defineDialog(defineDialog)
 {}
 
@@ -91,7 +91,7 @@ void EntryEditor::DeleteEntry(EntryKind kind)
         ShowMessage(info.lastEntry, Exclamation);
         return;
     }
-    if (m_chkDelete.checkState() == Qt::Checked && !Ask(info.confirmDelete))
+    if (m_deleteConfirmBox.checkState() == Qt::Checked && !Ask(info.confirmDelete))
         return;
 
     EntryList &list = entries();

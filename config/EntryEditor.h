@@ -20,7 +20,7 @@ public:
     // lists: the list box of each kind. chkDelete: the box whose current
     // state decides whether a delete asks.
     EntryEditor(settings::Settings &settings, const std::map<settings::EntryKind, QListWidget *> &lists,
-                const QCheckBox &chkDelete, DefineDialog &defineDialog);
+                const QCheckBox &deleteConfirmBox, DefineDialog &defineDialog);
 
     // Opens the definition dialog empty for a new entry, unless the list is
     // full.
@@ -41,7 +41,7 @@ private:
 
     settings::Settings &m_settings;
     const std::map<settings::EntryKind, QListWidget *> m_lists;
-    const QCheckBox &m_chkDelete;
+    const QCheckBox &m_deleteConfirmBox;
     DefineDialog &m_defineDialog;
 
     // The list and slot the current operation works on; -1: no selection.

@@ -36,7 +36,7 @@ struct EntryKindInfo
 
     // The configuration window: the tab, the frame around the list, the list
     // and its buttons.
-    QLatin1String tabCaption;
+    QLatin1String pageCaption;
     const char *frame;
     QLatin1String frameCaption;
     const char *list;
@@ -74,7 +74,7 @@ inline constexpr std::array<EntryKindInfo, 2> EntryKinds = {{
         .menuIcon = 1,
         .openCommand = QLatin1String("explorer.exe /n,/e,\""),
         .openCommandEnd = QLatin1String("\""),
-        .tabCaption = QLatin1String("&Folders"),
+        .pageCaption = QLatin1String("&Folders"),
         .frame = "frmFolders",
         .frameCaption = QLatin1String("Defined folder(s)"),
         .list = "lstFolders",
@@ -104,7 +104,7 @@ inline constexpr std::array<EntryKindInfo, 2> EntryKinds = {{
         .menuIcon = 2,
         .openCommand = QLatin1String("rundll32.exe url.dll,FileProtocolHandler "),
         .openCommandEnd = QLatin1String(),
-        .tabCaption = QLatin1String("F&iles"),
+        .pageCaption = QLatin1String("F&iles"),
         .frame = "frmFiles",
         .frameCaption = QLatin1String("Defined file(s)"),
         .list = "lstFiles",

@@ -150,7 +150,7 @@ QString screenshotDirectory()
 
 // The objectNames met by pressing Tab from first, until the chain comes
 // back to it. A tab widget stands for its tab bar and the bar's buttons.
-QStringList tabChain(QWidget *first)
+QStringList focusChain(QWidget *first)
 {
     QStringList names;
     QWidget *widget = first;
@@ -390,7 +390,7 @@ private slots:
         QWidget *w = windowNamed(window);
         QWidget *start = w->findChild<QWidget *>(first);
         QVERIFY(start);
-        QStringList chain = tabChain(start);
+        QStringList chain = focusChain(start);
         // Only the window's own controls: frmDefine's sit in frmMain's chain.
         chain.erase(std::remove_if(chain.begin(), chain.end(),
                                    [w](const QString &name) {
@@ -636,8 +636,8 @@ private slots:
         ScriptedChooser chooser;
         ScriptedPresenter presenter;
         auto *tabs = Find<QTabWidget>(m_window.get(), "tabConfigure");
-        auto *chkSave = Find<QCheckBox>(m_window.get(), "chkSave");
-        const Qt::CheckState saveToggled = chkSave->isChecked() ? Qt::Unchecked : Qt::Checked;
+        auto *saveBox = Find<QCheckBox>(m_window.get(), "chkSave");
+        const Qt::CheckState saveToggled = saveBox->isChecked() ? Qt::Unchecked : Qt::Checked;
         // A button's access key clicks it a moment later, as a mouse would.
         ModalScript define(m_defineDialog, [&] {
             QTRY_VERIFY(m_defineDialog->isActiveWindow());
@@ -651,7 +651,7 @@ private slots:
             QTest::keyClick(m_window.get(), Qt::Key_M, Qt::AltModifier);
             QTRY_COMPARE(tabs->currentIndex(), 2);
             QTest::keyClick(m_window.get(), Qt::Key_S, Qt::AltModifier);
-            QTRY_COMPARE(chkSave->checkState(), saveToggled);
+            QTRY_COMPARE(saveBox->checkState(), saveToggled);
             QTest::keyClick(m_window.get(), Qt::Key_I, Qt::AltModifier);
             QTRY_COMPARE(tabs->currentIndex(), 1);
             QTest::keyClick(m_window.get(), Qt::Key_A, Qt::AltModifier);

@@ -175,8 +175,8 @@ private slots:
         QString shownName;
         QString shownDescription;
         ModalScript edit(m_fixture.defineDialog(), [&] {
-            shownName = m_fixture.txtName()->text();
-            shownDescription = m_fixture.txtDescription()->text();
+            shownName = m_fixture.nameEdit()->text();
+            shownDescription = m_fixture.descriptionEdit()->text();
             m_fixture.defineButton("btnCancel")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Edit");
@@ -206,7 +206,7 @@ private slots:
         m_fixture.list(kind)->setCurrentRow(2);
         bool nameSelected = false;
         ModalScript script(m_fixture.defineDialog(), [&] {
-            nameSelected = m_fixture.txtName()->selectedText() == QStringLiteral("/path/E2");
+            nameSelected = m_fixture.nameEdit()->selectedText() == QStringLiteral("/path/E2");
             define(QStringLiteral("/changed"), QStringLiteral("Changed"));
         });
         m_fixture.clickListButton(kind, "Edit");
@@ -231,7 +231,7 @@ private slots:
         const QPoint item = list->visualItemRect(list->item(1)).center();
         QString shownName;
         ModalScript script(m_fixture.defineDialog(), [&] {
-            shownName = m_fixture.txtName()->text();
+            shownName = m_fixture.nameEdit()->text();
             m_fixture.defineButton("btnCancel")->click();
         });
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
@@ -245,8 +245,8 @@ private slots:
         start(EntryKind::Folder, names(3));
         m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
         ModalScript script(m_fixture.defineDialog(), [this] {
-            m_fixture.txtName()->setText(QStringLiteral("/other"));
-            m_fixture.txtDescription()->setText(QStringLiteral("Other"));
+            m_fixture.nameEdit()->setText(QStringLiteral("/other"));
+            m_fixture.descriptionEdit()->setText(QStringLiteral("Other"));
             m_fixture.defineButton("btnCancel")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Edit");
@@ -348,8 +348,8 @@ private slots:
         };
         bool stayedOpen = false;
         ModalScript script(m_fixture.defineDialog(), [&] {
-            m_fixture.txtName()->setText(name);
-            m_fixture.txtDescription()->setText(description);
+            m_fixture.nameEdit()->setText(name);
+            m_fixture.descriptionEdit()->setText(description);
             m_fixture.defineButton("btnOk")->click();
             stayedOpen = m_fixture.defineDialog()->isVisible();
             if (stayedOpen)
@@ -377,9 +377,9 @@ private slots:
         start(EntryKind::Folder, names(2));
         ModalScript script(m_fixture.defineDialog(), [this] {
             m_fixture.defineButton("btnOk")->click();
-            m_fixture.txtName()->setText(QStringLiteral("/srv"));
+            m_fixture.nameEdit()->setText(QStringLiteral("/srv"));
             m_fixture.defineButton("btnOk")->click();
-            m_fixture.txtDescription()->setText(QStringLiteral("Srv"));
+            m_fixture.descriptionEdit()->setText(QStringLiteral("Srv"));
             m_fixture.defineButton("btnOk")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Add");
@@ -477,13 +477,13 @@ private slots:
         QString focus;
         QString selected;
         ModalScript script(m_fixture.defineDialog(), [&] {
-            before[0] = m_fixture.txtName()->text();
-            before[1] = m_fixture.txtDescription()->text();
+            before[0] = m_fixture.nameEdit()->text();
+            before[1] = m_fixture.descriptionEdit()->text();
             m_fixture.defineButton("btnBrowse")->click();
-            after[0] = m_fixture.txtName()->text();
-            after[1] = m_fixture.txtDescription()->text();
+            after[0] = m_fixture.nameEdit()->text();
+            after[1] = m_fixture.descriptionEdit()->text();
             focus = m_fixture.defineDialog()->focusWidget()->objectName();
-            selected = m_fixture.txtDescription()->selectedText();
+            selected = m_fixture.descriptionEdit()->selectedText();
             m_fixture.defineButton("btnOk")->click();
         });
         m_fixture.clickListButton(kind, operation.toLatin1().constData());
@@ -517,19 +517,19 @@ private slots:
         QString browsedThenTyped;
         QString browsedThenReplaced;
         ModalScript script(m_fixture.defineDialog(), [&] {
-            QTest::keyClicks(m_fixture.txtDescription(), thirtyOne);
-            typedDescription = m_fixture.txtDescription()->text();
-            QTest::keyClicks(m_fixture.txtName(), longPath + longPath);
-            typedName = m_fixture.txtName()->text();
+            QTest::keyClicks(m_fixture.descriptionEdit(), thirtyOne);
+            typedDescription = m_fixture.descriptionEdit()->text();
+            QTest::keyClicks(m_fixture.nameEdit(), longPath + longPath);
+            typedName = m_fixture.nameEdit()->text();
 
             m_fixture.chooser.path = longPath;
             m_fixture.defineButton("btnBrowse")->click();
-            QTest::keyClick(m_fixture.txtDescription(), Qt::Key_End);
-            QTest::keyClicks(m_fixture.txtDescription(), QStringLiteral("xyz"));
-            browsedThenTyped = m_fixture.txtDescription()->text();
-            m_fixture.txtDescription()->selectAll();
-            QTest::keyClicks(m_fixture.txtDescription(), QStringLiteral("Reports"));
-            browsedThenReplaced = m_fixture.txtDescription()->text();
+            QTest::keyClick(m_fixture.descriptionEdit(), Qt::Key_End);
+            QTest::keyClicks(m_fixture.descriptionEdit(), QStringLiteral("xyz"));
+            browsedThenTyped = m_fixture.descriptionEdit()->text();
+            m_fixture.descriptionEdit()->selectAll();
+            QTest::keyClicks(m_fixture.descriptionEdit(), QStringLiteral("Reports"));
+            browsedThenReplaced = m_fixture.descriptionEdit()->text();
             m_fixture.defineButton("btnCancel")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Add");
@@ -541,8 +541,8 @@ private slots:
 
         // The next opening types 30 characters again.
         ModalScript again(m_fixture.defineDialog(), [&] {
-            QTest::keyClicks(m_fixture.txtDescription(), thirtyOne + thirtyOne);
-            typedDescription = m_fixture.txtDescription()->text();
+            QTest::keyClicks(m_fixture.descriptionEdit(), thirtyOne + thirtyOne);
+            typedDescription = m_fixture.descriptionEdit()->text();
             m_fixture.defineButton("btnCancel")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Add");
@@ -570,7 +570,7 @@ private slots:
         const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ");
         QStringList seen;
         ModalScript script(m_fixture.defineDialog(), [&] {
-            QLineEdit *description = m_fixture.txtDescription();
+            QLineEdit *description = m_fixture.descriptionEdit();
             if (operation == QLatin1String("Add"))
                 m_fixture.defineButton("btnBrowse")->click();
             seen << description->text();
@@ -618,8 +618,8 @@ private:
 
     void define(const QString &name, const QString &description)
     {
-        m_fixture.txtName()->setText(name);
-        m_fixture.txtDescription()->setText(description);
+        m_fixture.nameEdit()->setText(name);
+        m_fixture.descriptionEdit()->setText(description);
         m_fixture.defineButton("btnOk")->click();
     }
 

@@ -396,7 +396,7 @@ private slots:
         m_fixture.list(EntryKind::Folder)->setCurrentRow(0);
         {
             ModalScript edit(m_fixture.defineDialog(), [&] {
-                shownName = m_fixture.txtName()->text();
+                shownName = m_fixture.nameEdit()->text();
                 m_fixture.defineButton("btnOk")->click();
             });
             m_fixture.clickListButton(EntryKind::Folder, "Edit");
@@ -405,7 +405,7 @@ private slots:
         m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
         {
             ModalScript edit(m_fixture.defineDialog(), [this] {
-                m_fixture.txtName()->setText(QStringLiteral("/srv/Zo\u00EB"));
+                m_fixture.nameEdit()->setText(QStringLiteral("/srv/Zo\u00EB"));
                 m_fixture.defineButton("btnOk")->click();
             });
             m_fixture.clickListButton(EntryKind::Folder, "Edit");
