@@ -152,8 +152,8 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
 
     auto *okButton = PlaceControl(newButton(this, QStringLiteral("&Ok")), "btnOk", 3450, 3450, 1140, 315);
     auto *cancelButton = PlaceControl(newButton(this, QStringLiteral("&Cancel")), "btnCancel", 4725, 3450, 1065, 315);
-    connect(okButton, &QPushButton::clicked, this, &ConfigWindow::btnOk_Click);
-    connect(cancelButton, &QPushButton::clicked, this, &ConfigWindow::btnCancel_Click);
+    connect(okButton, &QPushButton::clicked, this, &ConfigWindow::onOk);
+    connect(cancelButton, &QPushButton::clicked, this, &ConfigWindow::onCancel);
 
     m_defineDialog = new DefineDialog(this);
     m_editor =
@@ -323,7 +323,7 @@ bool ConfirmSave(const OptionChoices &choices)
     return choices.checkStates[saveBox] != 1 || Ask(QStringLiteral("Do you want to save your changes ?"));
 }
 
-void ConfigWindow::btnOk_Click()
+void ConfigWindow::onOk()
 {
     const OptionChoices choices = optionChoices();
     // No writes nothing and shows the file as it stands.
@@ -360,7 +360,7 @@ void ConfigWindow::btnOk_Click()
     hide();
 }
 
-void ConfigWindow::btnCancel_Click()
+void ConfigWindow::onCancel()
 {
     LoadSettings();
     hide();

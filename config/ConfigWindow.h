@@ -64,8 +64,8 @@ private:
     void chainTabOrder(QWidget *okButton, QWidget *cancelButton);
     OptionCheckBox *optionBox(QString settings::Settings::*option) const;
     settings::OptionChoices optionChoices() const;
-    void btnOk_Click();
-    void btnCancel_Click();
+    void onOk();
+    void onCancel();
 
     settings::Settings &m_settings;
     QTabWidget *m_tabs = nullptr;
