@@ -59,7 +59,7 @@ Quillbox::Quillbox(InstanceLock &instanceLock, QObject *parent)
     : QObject(parent)
     , m_instanceLock(instanceLock)
     , m_trayIcon(m_menu.form().mnuMainMenu,
-                 [this] { menu::BuildPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings); })
+                 [this] { menu::BuildPopupMenu(m_menu.popup(), m_menu.form(), m_settings); })
     , m_trayCallback([this](QPoint position) { ShowPopupMenu(position); }, BringWindowsBack)
 {
     connect(&m_trayIcon, &TrayIcon::messageArrived, this,
@@ -178,7 +178,7 @@ AboutBox &Quillbox::aboutBox()
 void Quillbox::ShowPopupMenu(QPoint position)
 {
     m_pendingDeactivation.await();
-    menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings, position);
+    menu::ShowPopupMenu(m_menu.popup(), m_menu.form(), m_settings, position);
 }
 
 void Quillbox::runCommand(Command command)

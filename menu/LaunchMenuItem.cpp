@@ -11,10 +11,10 @@ using platform::Runner;
 using settings::EntryKindInfo;
 using settings::EntryKinds;
 
-void LaunchMenuItem(const PopupMenu &ctlPopupMenu, int itemNumber)
+void LaunchMenuItem(const PopupMenu &popup, int itemNumber)
 {
-    const QString key = ctlPopupMenu.KeyOfIndex(itemNumber);
-    const QString tag = ctlPopupMenu.ItemTag(key);
+    const QString key = popup.KeyOfIndex(itemNumber);
+    const QString tag = popup.ItemTag(key);
     // An entry's item is known by the first seven characters of its key.
     const QString prefix = key.left(7);
     for (const EntryKindInfo &kind : EntryKinds) {

@@ -22,7 +22,7 @@ namespace quillbox::menu {
 class FormMenu;
 class PopupMenuStyle;
 
-// The popup-menu component (ctlPopupMenu): it draws the menus of the form it
+// The popup-menu component: it draws the menus of the form it
 // is attached to and keeps one list of items, the form's own items (keyed by
 // their names) and the ones added under them. Items are numbered in that
 // list from 0; the numbers of later items shift when items are cleared.

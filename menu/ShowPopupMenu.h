@@ -13,12 +13,12 @@ class PopupMenu;
 
 // Rebuilds the popup from settings: the entries under the two heads, then
 // the display effects. Nothing of an earlier showing is reused.
-void BuildPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const settings::Settings &settings);
+void BuildPopupMenu(PopupMenu &popup, FormMenu &form, const settings::Settings &settings);
 
 // Rebuilds the popup and pops it up at position, moved onto the screen
 // that holds it; at the pointer for a null position. Returns once it has
 // closed and the command chosen from it, if any, has run.
-void ShowPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const settings::Settings &settings,
+void ShowPopupMenu(PopupMenu &popup, FormMenu &form, const settings::Settings &settings,
                    QPoint position = QPoint());
 
 // Where a menu asked for at position opens: the pointer for a null

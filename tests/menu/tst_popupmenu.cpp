@@ -540,7 +540,7 @@ void TestPopupMenu::choosingAnEntryLaunchesItBeforeShowReturns()
                                             {2, QStringLiteral("/srv/My Files"), QStringLiteral("Mine")}},
                                            {{7, QStringLiteral("/home/u/notes v2.txt"), QStringLiteral("Notes")}});
     whenOpen(this, [&] { pressInOpenPopup(keys); });
-    ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), settings);
+    ShowPopupMenu(menu.popup(), menu.form(), settings);
 
     QCOMPARE(runner.lines, (QList<QPair<QString, int>>{{line, Runner::Maximized}}));
     QVERIFY(!QApplication::activePopupWidget());
@@ -550,12 +550,12 @@ void TestPopupMenu::choosingAHeadWithoutEntriesRunsNothing()
 {
     RecordingRunner runner;
     TrayMenu menu;
-    QSignalSpy clicks(&menu.ctlPopupMenu(), &PopupMenu::ItemClick);
+    QSignalSpy clicks(&menu.popup(), &PopupMenu::ItemClick);
     whenOpen(this, [&] { pressInOpenPopup({Qt::Key_Down, Qt::Key_Return}); });
-    ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), MenuSettings());
+    ShowPopupMenu(menu.popup(), menu.form(), MenuSettings());
 
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(menu.ctlPopupMenu().KeyOfIndex(clicks.first().first().toInt()), QStringLiteral("mnuMainFolder"));
+    QCOMPARE(menu.popup().KeyOfIndex(clicks.first().first().toInt()), QStringLiteral("mnuMainFolder"));
     QVERIFY(runner.lines.isEmpty());
 }
 
@@ -570,7 +570,7 @@ void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
         QMenu *popup = menu.form().mnuMainMenu;
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu.form().mnuScreenSaver).center());
     });
-    ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), MenuSettings());
+    ShowPopupMenu(menu.popup(), menu.form(), MenuSettings());
 
     QVERIFY(runner.lines.isEmpty());
     QCOMPARE(presenter.shown, (QList<ShownMessage>{{QStringLiteral("No screen saver installed !"), Exclamation}}));
