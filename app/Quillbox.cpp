@@ -58,7 +58,7 @@ void BringWindowsBack()
 Quillbox::Quillbox(InstanceLock &instanceLock, QObject *parent)
     : QObject(parent)
     , m_instanceLock(instanceLock)
-    , m_trayIcon(m_menu.form().mnuMainMenu,
+    , m_trayIcon(m_menu.form().mainMenu,
                  [this] { menu::BuildPopupMenu(m_menu.popup(), m_menu.form(), m_settings); })
     , m_trayCallback([this](QPoint position) { ShowPopupMenu(position); }, BringWindowsBack)
 {
@@ -73,9 +73,9 @@ Quillbox::Quillbox(InstanceLock &instanceLock, QObject *parent)
     });
     connect(&m_trayIcon, &TrayIcon::hostMissing, this, &Quillbox::TellTrayMissing);
     const FormMenu &form = m_menu.form();
-    connect(form.mnuConfiguration, &QAction::triggered, this, &Quillbox::ShowConfiguration);
-    connect(form.mnuAbout, &QAction::triggered, this, &Quillbox::ShowAbout);
-    connect(form.mnuExit, &QAction::triggered, this, &Quillbox::Exit);
+    connect(form.configurationItem, &QAction::triggered, this, &Quillbox::ShowConfiguration);
+    connect(form.aboutItem, &QAction::triggered, this, &Quillbox::ShowAbout);
+    connect(form.exitItem, &QAction::triggered, this, &Quillbox::Exit);
     // Logout, kill and Ctrl+C end the program as Exit does, unasked.
     connect(&m_terminationSignals, &TerminationSignals::received, this, &Quillbox::End);
     connect(&m_remoteCommands, &RemoteCommandServer::commandArrived, this, &Quillbox::runCommand);

@@ -121,9 +121,9 @@ Settings fullSettings()
 void openAndClose(PopupMenu &popup, FormMenu &form, const Settings &settings)
 {
     BuildPopupMenu(popup, form, settings);
-    form.mnuMainMenu->popup(QPoint(100, 100));
-    (void)QTest::qWaitForWindowExposed(form.mnuMainMenu);
-    form.mnuMainMenu->hide();
+    form.mainMenu->popup(QPoint(100, 100));
+    (void)QTest::qWaitForWindowExposed(form.mainMenu);
+    form.mainMenu->hide();
     QCoreApplication::processEvents();
 }
 

@@ -73,7 +73,7 @@ void PopupMenu::AttachForm(FormMenu &form)
         m_keys.remove(item.key);
         return true;
     });
-    attachAction(form.mnuMainMenu->menuAction(), nullptr, true);
+    attachAction(form.mainMenu->menuAction(), nullptr, true);
 }
 
 void PopupMenu::attachAction(QAction *action, QAction *parent, bool topMenu)

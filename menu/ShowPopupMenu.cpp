@@ -77,8 +77,8 @@ void BuildPopupMenu(PopupMenu &popup, FormMenu &form, const Settings &settings)
     const bool iconsOn = IsOn(settings.IconEffect);
     const bool boldOn = IsOn(settings.BoldEffect);
 
-    form.mnuMainMenu->menuAction()->setVisible(false);
-    form.mnuMainMenu->menuAction()->setVisible(true);
+    form.mainMenu->menuAction()->setVisible(false);
+    form.mainMenu->menuAction()->setVisible(true);
     popup.AttachForm(form);
     popup.Icons(menuIcons());
 
@@ -141,7 +141,7 @@ void ShowPopupMenu(PopupMenu &popup, FormMenu &form, const Settings &settings, Q
     BuildPopupMenu(popup, form, settings);
     // QMenu keeps the menu on the screen that holds its corner, turning it
     // above or left of the point where it would run off.
-    form.mnuMainMenu->exec(PopupPosition(position));
+    form.mainMenu->exec(PopupPosition(position));
 }
 
 } // namespace quillbox::menu

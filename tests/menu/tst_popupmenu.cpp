@@ -40,7 +40,7 @@ const QStringList FixedKeys = {QStringLiteral("mnuMainFolder"), QStringLiteral("
 const QStringList CommandKeys = {QStringLiteral("mnuScreenSaver"), QStringLiteral("mnuConfiguration"),
                                  QStringLiteral("mnuAbout"), QStringLiteral("mnuHide"), QStringLiteral("mnuExit")};
 
-QAction *action(const FormMenu &form, const QString &key) { return form.mnuMainMenu->findChild<QAction *>(key); }
+QAction *action(const FormMenu &form, const QString &key) { return form.mainMenu->findChild<QAction *>(key); }
 
 QMenu *headMenu(const FormMenu &form, const QString &headKey) { return action(form, headKey)->menu(); }
 
@@ -146,9 +146,9 @@ void TestPopupMenu::fixedItemsInOrder()
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, MenuSettings());
 
-    QCOMPARE(form.mnuMainMenu->title(), QStringLiteral("MainMenu"));
-    QCOMPARE(ShownTexts(form.mnuMainMenu), FixedTexts);
-    QCOMPARE(ObjectNames(form.mnuMainMenu), FixedKeys);
+    QCOMPARE(form.mainMenu->title(), QStringLiteral("MainMenu"));
+    QCOMPARE(ShownTexts(form.mainMenu), FixedTexts);
+    QCOMPARE(ObjectNames(form.mainMenu), FixedKeys);
     for (int i = 0; i < FixedKeys.size(); ++i) {
         const QString &key = FixedKeys[i];
         QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(key)), key);
@@ -158,8 +158,8 @@ void TestPopupMenu::fixedItemsInOrder()
         QVERIFY(!action(form, key)->isChecked());
     }
     QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(QStringLiteral("mnuMainMenu"))), QStringLiteral("mnuMainMenu"));
-    QVERIFY(form.mnuSeparator1->isSeparator() && form.mnuSeparator2->isSeparator()
-            && form.mnuSeparator3->isSeparator());
+    QVERIFY(form.separator1->isSeparator() && form.separator2->isSeparator()
+            && form.separator3->isSeparator());
 }
 
 void TestPopupMenu::entriesUnderTheirHeads_data()
@@ -236,7 +236,7 @@ void TestPopupMenu::entriesUnderTheirHeads()
     };
     check(QStringLiteral("mnuMainFolder"), settings.FolderEntries, folderKeys, folderTexts);
     check(QStringLiteral("mnuMainFile"), settings.FileEntries, fileKeys, fileTexts);
-    QCOMPARE(ShownTexts(form.mnuMainMenu), FixedTexts);
+    QCOMPARE(ShownTexts(form.mainMenu), FixedTexts);
 }
 
 void TestPopupMenu::hundredEntries()
@@ -280,7 +280,7 @@ void TestPopupMenu::secondShowingShowsEachEntryOnce()
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))),
              (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFile"))), QStringList{QStringLiteral("F")});
-    QCOMPARE(ShownTexts(form.mnuMainMenu), FixedTexts);
+    QCOMPARE(ShownTexts(form.mainMenu), FixedTexts);
 
     // The menu shows the lists as they stand now.
     settings.FolderEntries[0] = {};
@@ -324,7 +324,7 @@ void TestPopupMenu::emptyListLeavesAPlainHead()
         QAction *item = action(form, head);
         QVERIFY(!item->menu());
         QVERIFY(item->isVisible());
-        QVERIFY(form.mnuMainMenu->actions().contains(item));
+        QVERIFY(form.mainMenu->actions().contains(item));
     }
 }
 
@@ -357,7 +357,7 @@ void TestPopupMenu::effectsOnlyForExactlyOne()
                                           QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFile(0)")}
         + CommandKeys;
     for (const QString &key : items) {
-        QAction *item = form.mnuMainMenu->findChild<QAction *>(key);
+        QAction *item = form.mainMenu->findChild<QAction *>(key);
         if (!item)
             item = headMenu(form,
                             key.contains(QLatin1String("Folder")) ? QStringLiteral("mnuMainFolder")
@@ -367,12 +367,12 @@ void TestPopupMenu::effectsOnlyForExactlyOne()
         QCOMPARE(!item->icon().isNull(), on);
         QCOMPARE(item->font().bold(), on);
     }
-    for (QAction *separator : {form.mnuSeparator1, form.mnuSeparator2, form.mnuSeparator3}) {
+    for (QAction *separator : {form.separator1, form.separator2, form.separator3}) {
         QVERIFY(separator->icon().isNull());
         QVERIFY(!separator->font().bold());
     }
-    QCOMPARE(ActiveItemIsAButton(form.mnuMainMenu, form.mnuScreenSaver), on);
-    QCOMPARE(ShownBackground(form.mnuMainMenu, form.mnuScreenSaver), on ? 1 : 0);
+    QCOMPARE(ActiveItemIsAButton(form.mainMenu, form.screenSaverItem), on);
+    QCOMPARE(ShownBackground(form.mainMenu, form.screenSaverItem), on ? 1 : 0);
 }
 
 void TestPopupMenu::iconsByRole()
@@ -394,7 +394,7 @@ void TestPopupMenu::iconsByRole()
         const QMenu *under = key.startsWith(QLatin1String("mnuFolder("))
             ? headMenu(form, QStringLiteral("mnuMainFolder"))
             : key.startsWith(QLatin1String("mnuFile(")) ? headMenu(form, QStringLiteral("mnuMainFile"))
-                                                        : form.mnuMainMenu;
+                                                        : form.mainMenu;
         const QAction *item = under->findChild<QAction *>(key);
         QVERIFY2(item, qPrintable(key));
         QCOMPARE(imageOf(item->icon()), imageOf(MenuIcon(icon)));
@@ -408,7 +408,7 @@ void TestPopupMenu::iconsGoneOnceSwitchedOff()
     FormMenu form;
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, settings);
-    QVERIFY(!form.mnuScreenSaver->icon().isNull());
+    QVERIFY(!form.screenSaverItem->icon().isNull());
 
     settings.IconEffect = QStringLiteral("0");
     BuildPopupMenu(ctl, form, settings);
@@ -441,11 +441,11 @@ void TestPopupMenu::backgroundBitmapChoice()
     FormMenu form;
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, settings);
-    QCOMPARE(ShownBackground(form.mnuMainMenu, form.mnuExit), bitmap);
+    QCOMPARE(ShownBackground(form.mainMenu, form.exitItem), bitmap);
 
     settings.BackgroundEffect = QStringLiteral("0");
     BuildPopupMenu(ctl, form, settings);
-    QCOMPARE(ShownBackground(form.mnuMainMenu, form.mnuExit), 0);
+    QCOMPARE(ShownBackground(form.mainMenu, form.exitItem), 0);
 }
 
 void TestPopupMenu::componentRefusesWhatItCannotDo()
@@ -567,8 +567,8 @@ void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
     ScriptedPresenter presenter;
     TrayMenu menu;
     whenOpen(this, [&] {
-        QMenu *popup = menu.form().mnuMainMenu;
-        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu.form().mnuScreenSaver).center());
+        QMenu *popup = menu.form().mainMenu;
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu.form().screenSaverItem).center());
     });
     ShowPopupMenu(menu.popup(), menu.form(), MenuSettings());
 
@@ -582,9 +582,9 @@ void TestPopupMenu::secondClickOfTheOpeningDoubleClickChoosesNothing()
     FormMenu form;
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, MenuSettings());
-    QSignalSpy exits(form.mnuExit, &QAction::triggered);
-    QMenu *popup = form.mnuMainMenu;
-    const QPoint onExit = openUnderPointer(popup, form.mnuExit);
+    QSignalSpy exits(form.exitItem, &QAction::triggered);
+    QMenu *popup = form.mainMenu;
+    const QPoint onExit = openUnderPointer(popup, form.exitItem);
 
     // What Qt delivers for the second click of a double-click.
     QTest::mousePress(popup, Qt::LeftButton, {}, onExit);
@@ -614,8 +614,8 @@ void TestPopupMenu::deliberateClicksStillChoose()
     PopupMenu ctl;
     BuildPopupMenu(ctl, form, MenuSettings());
     QSignalSpy chosen(action(form, key), &QAction::triggered);
-    QMenu *popup = form.mnuMainMenu;
-    openUnderPointer(popup, form.mnuExit);
+    QMenu *popup = form.mainMenu;
+    openUnderPointer(popup, form.exitItem);
 
     const QPoint onItem = popup->actionGeometry(action(form, key)).center();
     QCursor::setPos(popup->mapToGlobal(onItem) + QPoint(20, 0)); // the pointer moved before the click
