@@ -43,7 +43,7 @@ EntryEditor::EntryEditor(Settings &settings, const std::map<EntryKind, QListWidg
     , m_defineDialog(defineDialog)
 {}
 
-QListWidget &EntryEditor::listBox() { return *m_lists.at(DefineKind); }
+QListWidget &EntryEditor::listBox() { return *m_lists.at(m_kind); }
 
 void EntryEditor::selectNothing()
 {
@@ -53,37 +53,37 @@ void EntryEditor::selectNothing()
 
 void EntryEditor::AddEntry(EntryKind kind)
 {
-    DefineKind = kind;
+    m_kind = kind;
     const int count = listBox().count();
     if (count >= EntrySlots) {
         ShowMessage(QStringLiteral("Maximum of ") + QString::number(EntrySlots) + KindInfo(kind).listFullEnd,
                     Exclamation);
         return;
     }
-    DefineIndex = count;
+    m_slot = count;
     m_defineDialog.setFields(QString(), QString());
     m_defineDialog.ShowDefineDialog(kind);
 }
 
 void EntryEditor::EditEntry(EntryKind kind)
 {
-    DefineKind = kind;
-    DefineIndex = selectedRow(listBox());
-    if (DefineIndex == -1) {
+    m_kind = kind;
+    m_slot = selectedRow(listBox());
+    if (m_slot == -1) {
         ShowMessage(KindInfo(kind).nothingSelected, Exclamation);
         return;
     }
-    const Entry &entry = entries()[DefineIndex];
+    const Entry &entry = entries()[m_slot];
     m_defineDialog.setFields(entry.Path, entry.Desc);
     m_defineDialog.ShowDefineDialog(kind);
 }
 
 void EntryEditor::DeleteEntry(EntryKind kind)
 {
-    DefineKind = kind;
-    DefineIndex = selectedRow(listBox());
+    m_kind = kind;
+    m_slot = selectedRow(listBox());
     const EntryKindInfo &info = KindInfo(kind);
-    if (DefineIndex == -1) {
+    if (m_slot == -1) {
         ShowMessage(info.nothingSelected, Exclamation);
         return;
     }
@@ -95,21 +95,21 @@ void EntryEditor::DeleteEntry(EntryKind kind)
         return;
 
     EntryList &list = entries();
-    std::move(list.begin() + DefineIndex + 1, list.end(), list.begin() + DefineIndex);
+    std::move(list.begin() + m_slot + 1, list.end(), list.begin() + m_slot);
     list.back() = Entry();
-    delete listBox().takeItem(DefineIndex);
+    delete listBox().takeItem(m_slot);
     selectNothing();
 }
 
 void EntryEditor::StoreEntry(const QString &path, const QString &desc)
 {
-    entries()[DefineIndex] = {path, desc};
+    entries()[m_slot] = {path, desc};
     QListWidget &list = listBox();
-    if (DefineIndex == list.count()) {
+    if (m_slot == list.count()) {
         list.addItem(ByteText::readable(desc));
         return;
     }
-    list.item(DefineIndex)->setText(ByteText::readable(desc));
+    list.item(m_slot)->setText(ByteText::readable(desc));
     selectNothing();
 }
 
