@@ -114,7 +114,7 @@ bool Quillbox::startUp()
     InitializeGlobals();
     const IniScope settingsFile; // the repair and the load read the file once
     CheckSettings(m_settings, m_windowsDirectory, m_tempDirectory);
-    LoadSettings();
+    reloadSettings();
     m_trayIcon.add();
     return true;
 }
@@ -148,12 +148,12 @@ void Quillbox::InitializeGlobals()
     m_settings = Settings();
 }
 
-void Quillbox::LoadSettings()
+void Quillbox::reloadSettings()
 {
     if (m_configWindow)
-        m_configWindow->LoadSettings();
+        m_configWindow->reloadFromFile();
     else
-        settings::LoadSettings(m_settings);
+        LoadSettings(m_settings);
 }
 
 ConfigWindow &Quillbox::configWindow()

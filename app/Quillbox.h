@@ -54,7 +54,9 @@ private:
     // Quillbox.ini cannot be used.
     void tellUnusedIni();
     void InitializeGlobals();
-    void LoadSettings();
+    // LoadSettings, through the window once it is made, so that it shows
+    // what was read.
+    void reloadSettings();
     // The configuration window, made at its first use.
     config::ConfigWindow &configWindow();
     // The About box, made at its first use.

@@ -278,9 +278,9 @@ OptionCheckBox *ConfigWindow::optionBox(QString Settings::*option) const
     return index >= 0 && index < OnOffOptionCount ? m_optionBoxes[index] : nullptr;
 }
 
-void ConfigWindow::LoadSettings()
+void ConfigWindow::reloadFromFile()
 {
-    settings::LoadSettings(m_settings);
+    LoadSettings(m_settings);
     ShowSettings();
 }
 
@@ -328,7 +328,7 @@ void ConfigWindow::onOk()
     const OptionChoices choices = optionChoices();
     // No writes nothing and shows the file as it stands.
     if (!ConfirmSave(choices)) {
-        LoadSettings();
+        reloadFromFile();
         hide();
         return;
     }
@@ -346,7 +346,7 @@ void ConfigWindow::onOk()
             error = saved.error;
             Autostart::restoreEntry(entryBefore);
         } else {
-            LoadSettings();
+            reloadFromFile();
         }
     }
     if (error != 0) {
@@ -362,7 +362,7 @@ void ConfigWindow::onOk()
 
 void ConfigWindow::onCancel()
 {
-    LoadSettings();
+    reloadFromFile();
     hide();
 }
 

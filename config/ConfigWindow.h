@@ -42,14 +42,14 @@ public:
 
     // Reads the file into Settings and fills the controls from it; no tab
     // is chosen, no list item selected, and the window is not shown.
-    void LoadSettings();
+    void reloadFromFile();
 
-    // Fills the controls from Settings as they stand, as LoadSettings does
+    // Fills the controls from Settings as they stand, as reloadFromFile does
     // after reading: for a window made after the settings were loaded.
     void ShowSettings();
 
     // Opens the window modally on its first tab, showing what the last
-    // LoadSettings put into it; returns when OK or Cancel has hidden it.
+    // reloadFromFile put into it; returns when OK or Cancel has hidden it.
     void ShowConfiguration();
 
     // Whether chkExit is checked (state 1) now: exiting asks only then.

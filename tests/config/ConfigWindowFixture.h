@@ -30,7 +30,7 @@ public:
         if (repair)
             quillbox::settings::CheckSettings(settings, QStringLiteral("/"), QStringLiteral("/tmp"));
         m_window = std::make_unique<quillbox::config::ConfigWindow>(settings);
-        m_window->LoadSettings();
+        m_window->reloadFromFile();
         presenter.shown.clear();
     }
 

@@ -176,7 +176,7 @@ private slots:
         m_ini->write(SomeSettings);
         m_settings = Settings();
         m_window = std::make_unique<ConfigWindow>(m_settings);
-        m_window->LoadSettings();
+        m_window->reloadFromFile();
         m_defineDialog = m_window->findChild<QDialog *>(QStringLiteral("frmDefine"));
         QVERIFY(m_defineDialog);
     }
