@@ -62,10 +62,7 @@ void fillHead(PopupMenu &popup, const QString &headKey, const EntryList &entries
         if (!entry.isUsed())
             continue;
         const QString key = keyStem + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
-        if (iconsOn)
-            popup.AddChild(entry.Desc, key, entry.Path, 0, head, entryIcon);
-        else
-            popup.AddChild(entry.Desc, key, entry.Path, 0, head);
+        popup.AddChild(entry.Desc, key, entry.Path, head, iconsOn ? entryIcon : PopupMenu::NoIcon);
         popup.ItemBold(key, boldOn);
     }
 }

@@ -71,7 +71,7 @@ void TestLaunchMenuItem::commandLines()
     PopupMenu ctl;
     ctl.AttachForm(form);
     if (ctl.IndexOfKey(key) < 0)
-        ctl.AddChild(QStringLiteral("Entry"), key, tag, 0, ctl.IndexOfKey(QStringLiteral("mnuMainFile")));
+        ctl.AddChild(QStringLiteral("Entry"), key, tag, ctl.IndexOfKey(QStringLiteral("mnuMainFile")));
     LaunchMenuItem(ctl, ctl.IndexOfKey(key));
     QCOMPARE(runner.lines, lines);
 }
@@ -82,7 +82,7 @@ void TestLaunchMenuItem::unknownItemNumbersRunNothing()
     FormMenu form;
     PopupMenu ctl;
     ctl.AttachForm(form);
-    ctl.AddChild(QStringLiteral("E"), QStringLiteral("mnuFolder(0)"), QStringLiteral("/"), 0, 1);
+    ctl.AddChild(QStringLiteral("E"), QStringLiteral("mnuFolder(0)"), QStringLiteral("/"), 1);
     for (const int number : {-1, NumberedItems(ctl), 1 << 30})
         LaunchMenuItem(ctl, number);
     QVERIFY(runner.lines.isEmpty());

@@ -463,14 +463,14 @@ void TestPopupMenu::componentRefusesWhatItCannotDo()
     ctl.ClearChildren(QStringLiteral("nothing"));
     ctl.ItemBold(QStringLiteral("nothing"), true);
     ctl.ItemIconIndex(QStringLiteral("nothing"), 1);
-    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), 0, -1), -1);
-    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), 0, items), -1);
+    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), -1), -1);
+    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), items), -1);
     QCOMPARE(NumberedItems(ctl), items);
     QVERIFY(!headMenu(form, QStringLiteral("mnuMainFolder")));
 
-    const int added = ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QStringLiteral("t"), 0, head);
+    const int added = ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QStringLiteral("t"), head);
     QCOMPARE(added, ctl.IndexOfKey(QStringLiteral("k")));
-    QCOMPARE(ctl.AddChild(QStringLiteral("y"), QStringLiteral("k"), QString(), 0, head), -1);
+    QCOMPARE(ctl.AddChild(QStringLiteral("y"), QStringLiteral("k"), QString(), head), -1);
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))), QStringList{QStringLiteral("x")});
 
     // An icon number beyond the list shows no icon, until the list is long
