@@ -11,8 +11,10 @@ namespace quillbox::menu {
 class FormMenu;
 class PopupMenu;
 
-// Rebuilds the popup from settings: the entries under the two heads, then
-// the display effects. Nothing of an earlier showing is reused.
+// Rebuilds the popup's items from settings: the entries under the two
+// heads, then the display effects. The menus and the items an earlier
+// showing left are reused (see PopupMenu::ClearChildren), so the same
+// entries again change nothing on the screen.
 void BuildPopupMenu(PopupMenu &popup, FormMenu &form, const settings::Settings &settings);
 
 // Rebuilds the popup and pops it up at position, moved onto the screen
