@@ -143,21 +143,21 @@ void TestPopupMenu::init() { QGuiApplication::styleHints()->setMouseDoubleClickI
 void TestPopupMenu::fixedItemsInOrder()
 {
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, MenuSettings());
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, MenuSettings());
 
     QCOMPARE(form.mainMenu->title(), QStringLiteral("MainMenu"));
     QCOMPARE(ShownTexts(form.mainMenu), FixedTexts);
     QCOMPARE(ObjectNames(form.mainMenu), FixedKeys);
     for (int i = 0; i < FixedKeys.size(); ++i) {
         const QString &key = FixedKeys[i];
-        QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(key)), key);
+        QCOMPARE(popupMenu.KeyOfIndex(popupMenu.IndexOfKey(key)), key);
         QCOMPARE(action(form, key)->isSeparator() ? QStringLiteral("-") : action(form, key)->text(), FixedTexts[i]);
         QVERIFY(action(form, key)->isVisible());
         QVERIFY(action(form, key)->isEnabled());
         QVERIFY(!action(form, key)->isChecked());
     }
-    QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(QStringLiteral("mnuMainMenu"))), QStringLiteral("mnuMainMenu"));
+    QCOMPARE(popupMenu.KeyOfIndex(popupMenu.IndexOfKey(QStringLiteral("mnuMainMenu"))), QStringLiteral("mnuMainMenu"));
     QVERIFY(form.separator1->isSeparator() && form.separator2->isSeparator()
             && form.separator3->isSeparator());
 }
@@ -214,8 +214,8 @@ void TestPopupMenu::entriesUnderTheirHeads()
 
     const Settings settings = MenuSettings(folders, files);
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
 
     const auto check = [&](const QString &headKey, const EntryList &entries, const QStringList &keys,
                            const QStringList &texts) {
@@ -230,8 +230,8 @@ void TestPopupMenu::entriesUnderTheirHeads()
         for (const QString &key : keys) {
             const int slot = key.section(QLatin1Char('('), 1).chopped(1).toInt();
             QCOMPARE(menu->findChild<QAction *>(key)->text(), texts[keys.indexOf(key)]);
-            QCOMPARE(ctl.ItemTag(key), entries[slot].Path);
-            QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(key)), key);
+            QCOMPARE(popupMenu.ItemTag(key), entries[slot].Path);
+            QCOMPARE(popupMenu.KeyOfIndex(popupMenu.IndexOfKey(key)), key);
         }
     };
     check(QStringLiteral("mnuMainFolder"), settings.FolderEntries, folderKeys, folderTexts);
@@ -247,8 +247,8 @@ void TestPopupMenu::hundredEntries()
         settings.FileEntries[i] = {QStringLiteral("/file/%1").arg(i), QStringLiteral("File %1").arg(i)};
     }
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
 
     for (const auto &[head, stem] : {std::pair{"mnuMainFolder", "mnuFolder"}, std::pair{"mnuMainFile", "mnuFile"}}) {
         const QStringList keys = ObjectNames(headMenu(form, QLatin1String(head)));
@@ -256,7 +256,7 @@ void TestPopupMenu::hundredEntries()
         for (int i = 0; i < EntrySlots; ++i)
             QCOMPARE(keys[i], QStringLiteral("%1(%2)").arg(QLatin1String(stem)).arg(i));
     }
-    QCOMPARE(ctl.ItemTag(QStringLiteral("mnuFile(99)")), QStringLiteral("/file/99"));
+    QCOMPARE(popupMenu.ItemTag(QStringLiteral("mnuFile(99)")), QStringLiteral("/file/99"));
 }
 
 void TestPopupMenu::secondShowingShowsEachEntryOnce()
@@ -265,18 +265,18 @@ void TestPopupMenu::secondShowingShowsEachEntryOnce()
         MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")}, {1, QStringLiteral("/b"), QStringLiteral("B")}},
                      {{0, QStringLiteral("/f"), QStringLiteral("F")}});
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
-    const int items = NumberedItems(ctl);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
+    const int items = NumberedItems(popupMenu);
     // The same entries again leave their menus as they were: nothing for
     // Qt to lay out anew on the way to the screen.
     ItemChangeCounter counter;
     headMenu(form, QStringLiteral("mnuMainFolder"))->installEventFilter(&counter);
     headMenu(form, QStringLiteral("mnuMainFile"))->installEventFilter(&counter);
-    BuildPopupMenu(ctl, form, settings);
+    BuildPopupMenu(popupMenu, form, settings);
     QCOMPARE(counter.changes, 0);
 
-    QCOMPARE(NumberedItems(ctl), items);
+    QCOMPARE(NumberedItems(popupMenu), items);
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))),
              (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFile"))), QStringList{QStringLiteral("F")});
@@ -285,41 +285,41 @@ void TestPopupMenu::secondShowingShowsEachEntryOnce()
     // The menu shows the lists as they stand now.
     settings.FolderEntries[0] = {};
     settings.FolderEntries[1].Path = QStringLiteral("/moved");
-    BuildPopupMenu(ctl, form, settings);
+    BuildPopupMenu(popupMenu, form, settings);
     QCOMPARE(ObjectNames(headMenu(form, QStringLiteral("mnuMainFolder"))), QStringList{QStringLiteral("mnuFolder(1)")});
-    QCOMPARE(ctl.ItemTag(QStringLiteral("mnuFolder(1)")), QStringLiteral("/moved"));
-    QCOMPARE(ctl.IndexOfKey(QStringLiteral("mnuFolder(0)")), -1);
+    QCOMPARE(popupMenu.ItemTag(QStringLiteral("mnuFolder(1)")), QStringLiteral("/moved"));
+    QCOMPARE(popupMenu.IndexOfKey(QStringLiteral("mnuFolder(0)")), -1);
 
     // Growing again, the entries stand in slot order, each once.
     settings.FolderEntries[0] = {QStringLiteral("/z"), QStringLiteral("Z")};
     settings.FolderEntries[5] = {QStringLiteral("/y"), QStringLiteral("Y")};
-    BuildPopupMenu(ctl, form, settings);
+    BuildPopupMenu(popupMenu, form, settings);
     QMenu *folders = headMenu(form, QStringLiteral("mnuMainFolder"));
     QCOMPARE(
         ObjectNames(folders),
         (QStringList{QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFolder(1)"), QStringLiteral("mnuFolder(5)")}));
     QCOMPARE(ShownTexts(folders), (QStringList{QStringLiteral("Z"), QStringLiteral("B"), QStringLiteral("Y")}));
     QCOMPARE(folders->findChildren<QAction *>(QStringLiteral("mnuFolder(1)")).size(), 1);
-    QCOMPARE(NumberedItems(ctl), items + 1);
+    QCOMPARE(NumberedItems(popupMenu), items + 1);
 
     // Each shown item reports itself when chosen, and nothing else does.
-    QSignalSpy chosen(&ctl, &PopupMenu::ItemClick);
+    QSignalSpy chosen(&popupMenu, &PopupMenu::ItemClick);
     for (QAction *item : folders->actions())
         item->trigger();
     QStringList chosenKeys;
     for (const QList<QVariant> &click : std::as_const(chosen))
-        chosenKeys.append(ctl.KeyOfIndex(click.at(0).toInt()));
+        chosenKeys.append(popupMenu.KeyOfIndex(click.at(0).toInt()));
     QCOMPARE(chosenKeys, ObjectNames(folders));
 }
 
 void TestPopupMenu::emptyListLeavesAPlainHead()
 {
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")}}));
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")}}));
     QVERIFY(headMenu(form, QStringLiteral("mnuMainFolder")));
 
-    BuildPopupMenu(ctl, form, MenuSettings());
+    BuildPopupMenu(popupMenu, form, MenuSettings());
     for (const QString &head : {QStringLiteral("mnuMainFolder"), QStringLiteral("mnuMainFile")}) {
         QAction *item = action(form, head);
         QVERIFY(!item->menu());
@@ -350,8 +350,8 @@ void TestPopupMenu::effectsOnlyForExactlyOne()
                                      {{0, QStringLiteral("/f"), QStringLiteral("F")}});
     settings.IconEffect = settings.BoldEffect = settings.ButtonEffect = settings.BackgroundEffect = value;
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
 
     const QStringList items = QStringList{QStringLiteral("mnuMainFolder"), QStringLiteral("mnuMainFile"),
                                           QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFile(0)")}
@@ -381,8 +381,8 @@ void TestPopupMenu::iconsByRole()
                                      {{4, QStringLiteral("/f"), QStringLiteral("F")}});
     settings.IconEffect = QStringLiteral("1");
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
 
     const QList<QPair<QString, int>> expected = {
         {QStringLiteral("mnuMainFolder"), 0},  {QStringLiteral("mnuMainFile"), 0},
@@ -406,12 +406,12 @@ void TestPopupMenu::iconsGoneOnceSwitchedOff()
     Settings settings;
     settings.IconEffect = QStringLiteral("1");
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
     QVERIFY(!form.screenSaverItem->icon().isNull());
 
     settings.IconEffect = QStringLiteral("0");
-    BuildPopupMenu(ctl, form, settings);
+    BuildPopupMenu(popupMenu, form, settings);
     for (const QString &key : CommandKeys + QStringList{QStringLiteral("mnuMainFolder")}) {
         QVERIFY(action(form, key)->icon().isNull());
     }
@@ -439,56 +439,56 @@ void TestPopupMenu::backgroundBitmapChoice()
     settings.BackgroundEffect = QStringLiteral("1");
     settings.BackgroundNumber = number;
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
     QCOMPARE(ShownBackground(form.mainMenu, form.exitItem), bitmap);
 
     settings.BackgroundEffect = QStringLiteral("0");
-    BuildPopupMenu(ctl, form, settings);
+    BuildPopupMenu(popupMenu, form, settings);
     QCOMPARE(ShownBackground(form.mainMenu, form.exitItem), 0);
 }
 
 void TestPopupMenu::componentRefusesWhatItCannotDo()
 {
     FormMenu form;
-    PopupMenu ctl;
-    ctl.AttachForm(form);
-    const int items = NumberedItems(ctl);
-    const int head = ctl.IndexOfKey(QStringLiteral("mnuMainFolder"));
+    PopupMenu popupMenu;
+    popupMenu.AttachForm(form);
+    const int items = NumberedItems(popupMenu);
+    const int head = popupMenu.IndexOfKey(QStringLiteral("mnuMainFolder"));
 
-    QCOMPARE(ctl.IndexOfKey(QStringLiteral("nothing")), -1);
-    QCOMPARE(ctl.KeyOfIndex(-1), QString());
-    QCOMPARE(ctl.KeyOfIndex(items), QString());
-    QCOMPARE(ctl.ItemTag(QStringLiteral("nothing")), QString());
-    ctl.ClearChildren(QStringLiteral("nothing"));
-    ctl.ItemBold(QStringLiteral("nothing"), true);
-    ctl.ItemIconIndex(QStringLiteral("nothing"), 1);
-    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), -1), -1);
-    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), items), -1);
-    QCOMPARE(NumberedItems(ctl), items);
+    QCOMPARE(popupMenu.IndexOfKey(QStringLiteral("nothing")), -1);
+    QCOMPARE(popupMenu.KeyOfIndex(-1), QString());
+    QCOMPARE(popupMenu.KeyOfIndex(items), QString());
+    QCOMPARE(popupMenu.ItemTag(QStringLiteral("nothing")), QString());
+    popupMenu.ClearChildren(QStringLiteral("nothing"));
+    popupMenu.ItemBold(QStringLiteral("nothing"), true);
+    popupMenu.ItemIconIndex(QStringLiteral("nothing"), 1);
+    QCOMPARE(popupMenu.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), -1), -1);
+    QCOMPARE(popupMenu.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), items), -1);
+    QCOMPARE(NumberedItems(popupMenu), items);
     QVERIFY(!headMenu(form, QStringLiteral("mnuMainFolder")));
 
-    const int added = ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QStringLiteral("t"), head);
-    QCOMPARE(added, ctl.IndexOfKey(QStringLiteral("k")));
-    QCOMPARE(ctl.AddChild(QStringLiteral("y"), QStringLiteral("k"), QString(), head), -1);
+    const int added = popupMenu.AddChild(QStringLiteral("x"), QStringLiteral("k"), QStringLiteral("t"), head);
+    QCOMPARE(added, popupMenu.IndexOfKey(QStringLiteral("k")));
+    QCOMPARE(popupMenu.AddChild(QStringLiteral("y"), QStringLiteral("k"), QString(), head), -1);
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))), QStringList{QStringLiteral("x")});
 
     // An icon number beyond the list shows no icon, until the list is long
     // enough.
-    ctl.Icons({MenuIcon(0)});
-    ctl.ItemIconIndex(QStringLiteral("k"), 5);
+    popupMenu.Icons({MenuIcon(0)});
+    popupMenu.ItemIconIndex(QStringLiteral("k"), 5);
     QAction *k = headMenu(form, QStringLiteral("mnuMainFolder"))->actions().first();
     QVERIFY(k->icon().isNull());
     QList<QIcon> icons;
     for (int i = 0; i < MenuIconCount; ++i)
         icons.append(MenuIcon(i));
-    ctl.Icons(icons);
+    popupMenu.Icons(icons);
     QCOMPARE(imageOf(k->icon()), imageOf(MenuIcon(5)));
 
     // Attaching again keeps the added items.
-    ctl.AttachForm(form);
-    QCOMPARE(ctl.ItemTag(QStringLiteral("k")), QStringLiteral("t"));
-    QCOMPARE(NumberedItems(ctl), items + 1);
+    popupMenu.AttachForm(form);
+    QCOMPARE(popupMenu.ItemTag(QStringLiteral("k")), QStringLiteral("t"));
+    QCOMPARE(NumberedItems(popupMenu), items + 1);
 }
 
 void TestPopupMenu::mnemonicsChooseFromTheKeyboard_data()
@@ -507,15 +507,15 @@ void TestPopupMenu::mnemonicsChooseFromTheKeyboard()
     QFETCH(QString, key);
 
     FormMenu form;
-    PopupMenu ctl;
+    PopupMenu popupMenu;
     QSignalSpy chosen(action(form, key), &QAction::triggered);
-    QSignalSpy clicks(&ctl, &PopupMenu::ItemClick);
+    QSignalSpy clicks(&popupMenu, &PopupMenu::ItemClick);
     whenOpen(this, [&] { QTest::keyClick(QApplication::activePopupWidget(), letter); });
-    ShowPopupMenu(ctl, form, MenuSettings());
+    ShowPopupMenu(popupMenu, form, MenuSettings());
 
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(ctl.KeyOfIndex(clicks.first().first().toInt()), key);
+    QCOMPARE(popupMenu.KeyOfIndex(clicks.first().first().toInt()), key);
 }
 
 void TestPopupMenu::choosingAnEntryLaunchesItBeforeShowReturns_data()
@@ -580,8 +580,8 @@ void TestPopupMenu::secondClickOfTheOpeningDoubleClickChoosesNothing()
 {
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(60000);
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, MenuSettings());
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, MenuSettings());
     QSignalSpy exits(form.exitItem, &QAction::triggered);
     QMenu *popup = form.mainMenu;
     const QPoint onExit = openUnderPointer(popup, form.exitItem);
@@ -611,8 +611,8 @@ void TestPopupMenu::deliberateClicksStillChoose()
 
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClickInterval);
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, MenuSettings());
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, MenuSettings());
     QSignalSpy chosen(action(form, key), &QAction::triggered);
     QMenu *popup = form.mainMenu;
     openUnderPointer(popup, form.exitItem);

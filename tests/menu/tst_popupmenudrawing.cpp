@@ -37,7 +37,7 @@ class OpenMenu
 public:
     explicit OpenMenu(const Settings &settings)
     {
-        BuildPopupMenu(ctl, form, settings);
+        BuildPopupMenu(popupMenu, form, settings);
         form.mainMenu->popup(MenuAt);
     }
     ~OpenMenu() { form.mainMenu->hide(); }
@@ -49,7 +49,7 @@ public:
     QImage image() const { return menu()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     FormMenu form;
-    PopupMenu ctl;
+    PopupMenu popupMenu;
 };
 
 // Horizontal extent of the pixels in rect that differ from its right end,
