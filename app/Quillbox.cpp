@@ -58,8 +58,7 @@ void BringWindowsBack()
 Quillbox::Quillbox(InstanceLock &instanceLock, QObject *parent)
     : QObject(parent)
     , m_instanceLock(instanceLock)
-    , m_trayIcon(m_menu.form().mainMenu,
-                 [this] { menu::BuildPopupMenu(m_menu.popup(), m_menu.form(), m_settings); })
+    , m_trayIcon(m_menu.form().mainMenu, [this] { menu::BuildPopupMenu(m_menu.popup(), m_menu.form(), m_settings); })
     , m_trayCallback([this](QPoint position) { ShowPopupMenu(position); }, BringWindowsBack)
 {
     connect(&m_trayIcon, &TrayIcon::messageArrived, this,

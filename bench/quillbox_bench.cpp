@@ -208,8 +208,7 @@ int main(int argc, char *argv[])
         {"menu build, default entries", 2000, [] {}, [&] { BuildPopupMenu(popup, form, defaults); }},
         {"menu build, 2 x 100 entries, all effects", 500, [] {}, [&] { BuildPopupMenu(popup, form, full); }},
         {"menu build + open + close, default entries", 200, [] {}, [&] { openAndClose(popup, form, defaults); }},
-        {"menu build + open + close, 200 entries, effects", 200, [] {},
-         [&] { openAndClose(popup, form, full); }},
+        {"menu build + open + close, 200 entries, effects", 200, [] {}, [&] { openAndClose(popup, form, full); }},
     });
 
     std::printf("\n%-32s %10s %12s %14s\n", "resident memory over openings", "KiB at 10", "KiB at 1000", "KiB/opening");

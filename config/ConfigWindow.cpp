@@ -234,8 +234,8 @@ TabPage *ConfigWindow::newMiscPage()
     auto *sessionFrame = new Frame(QStringLiteral("Session"), page);
     sessionFrame->setObjectName(QStringLiteral("frmSession"));
     page->place(sessionFrame, 150, 2325, 5415, 615);
-    m_autostartBox = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), sessionFrame), "chkAutostart",
-                                  150, 300, 2500, 240);
+    m_autostartBox = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), sessionFrame),
+                                  "chkAutostart", 150, 300, 2500, 240);
     return page;
 }
 

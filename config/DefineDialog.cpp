@@ -54,7 +54,8 @@ DefineDialog::DefineDialog(QWidget *parent)
         PlaceControl(new QLabel(QStringLiteral("Description:"), this), "lblDescription", 75, 600, 900, 240);
     m_descriptionEdit = PlaceControl(new QLineEdit(this), "txtDescription", 1050, 525, 5040, 315);
     auto *okButton = PlaceControl(new QPushButton(QStringLiteral("&Ok"), this), "btnOk", 3675, 975, 1140, 315);
-    auto *cancelButton = PlaceControl(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel", 4950, 975, 1140, 315);
+    auto *cancelButton =
+        PlaceControl(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel", 4950, 975, 1140, 315);
 
     nameLabel->setBuddy(m_nameEdit);
     descriptionLabel->setBuddy(m_descriptionEdit);

@@ -49,8 +49,8 @@ QList<QIcon> menuIcons()
     return icons;
 }
 
-void fillHead(PopupMenu &popup, const QString &headKey, const EntryList &entries, const QString &keyStem,
-              int entryIcon, bool iconsOn, bool boldOn)
+void fillHead(PopupMenu &popup, const QString &headKey, const EntryList &entries, const QString &keyStem, int entryIcon,
+              bool iconsOn, bool boldOn)
 {
     popup.ClearChildren(headKey);
     const int head = popup.IndexOfKey(headKey);

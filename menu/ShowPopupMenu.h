@@ -20,8 +20,7 @@ void BuildPopupMenu(PopupMenu &popup, FormMenu &form, const settings::Settings &
 // Rebuilds the popup and pops it up at position, moved onto the screen
 // that holds it; at the pointer for a null position. Returns once it has
 // closed and the command chosen from it, if any, has run.
-void ShowPopupMenu(PopupMenu &popup, FormMenu &form, const settings::Settings &settings,
-                   QPoint position = QPoint());
+void ShowPopupMenu(PopupMenu &popup, FormMenu &form, const settings::Settings &settings, QPoint position = QPoint());
 
 // Where a menu asked for at position opens: the pointer for a null
 // position; a position off every screen is brought onto the nearest one.

@@ -22,8 +22,7 @@ TrayMenu::TrayMenu()
     QObject::connect(m_form.screenSaverItem, &QAction::triggered, &m_popup, [] { StartScreenSaver(); });
     // Loading the desktop's fonts takes longer than building and showing
     // the menu: do it once the program is up, not on the first click.
-    QTimer::singleShot(FontLoadDelayMs, &m_popup,
-                       [this] { m_popup.LoadFonts(m_form.configurationItem->text()); });
+    QTimer::singleShot(FontLoadDelayMs, &m_popup, [this] { m_popup.LoadFonts(m_form.configurationItem->text()); });
 }
 
 } // namespace quillbox::menu

@@ -61,7 +61,10 @@ public:
         return control<QListWidget>(kind == quillbox::settings::EntryKind::Folder ? "lstFolders" : "lstFiles");
     }
     QLineEdit *nameEdit() const { return defineDialog()->findChild<QLineEdit *>(QStringLiteral("txtName")); }
-    QLineEdit *descriptionEdit() const { return defineDialog()->findChild<QLineEdit *>(QStringLiteral("txtDescription")); }
+    QLineEdit *descriptionEdit() const
+    {
+        return defineDialog()->findChild<QLineEdit *>(QStringLiteral("txtDescription"));
+    }
     QPushButton *defineButton(const char *name) const
     {
         return defineDialog()->findChild<QPushButton *>(QLatin1String(name));

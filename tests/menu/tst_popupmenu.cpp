@@ -158,8 +158,7 @@ void TestPopupMenu::fixedItemsInOrder()
         QVERIFY(!action(form, key)->isChecked());
     }
     QCOMPARE(popupMenu.KeyOfIndex(popupMenu.IndexOfKey(QStringLiteral("mnuMainMenu"))), QStringLiteral("mnuMainMenu"));
-    QVERIFY(form.separator1->isSeparator() && form.separator2->isSeparator()
-            && form.separator3->isSeparator());
+    QVERIFY(form.separator1->isSeparator() && form.separator2->isSeparator() && form.separator3->isSeparator());
 }
 
 void TestPopupMenu::entriesUnderTheirHeads_data()
