@@ -1,9 +1,10 @@
 #include "menu/ShowPopupMenu.h"
 
+#include "menu/EntryMenus.h"
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
 #include "resources/Resources.h"
-#include "settings/EntryKinds.h"
+#include "settings/Settings.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -19,8 +20,6 @@ using resources::MenuIcon;
 using resources::MenuIconCount;
 using settings::BackgroundBitmap;
 using settings::Entry;
-using settings::EntryKindInfo;
-using settings::EntryKinds;
 using settings::EntryList;
 using settings::EntrySlots;
 using settings::IsOn;
@@ -79,8 +78,8 @@ void BuildPopupMenu(PopupMenu &popup, FormMenu &form, const Settings &settings)
     popup.AttachForm(form);
     popup.Icons(menuIcons());
 
-    for (const EntryKindInfo &kind : EntryKinds)
-        fillHead(popup, kind.menuHead, settings.*kind.entries, kind.menuKeyStem, kind.menuIcon, iconsOn, boldOn);
+    for (const EntryMenu &menu : EntryMenus)
+        fillHead(popup, menu.head, settings.entries(menu.kind), menu.keyStem, menu.icon, iconsOn, boldOn);
     popup.HideSpareItems();
 
     static const QLatin1String commands[] = {QLatin1String("mnuScreenSaver"), QLatin1String("mnuConfiguration"),
