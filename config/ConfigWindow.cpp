@@ -2,13 +2,14 @@
 
 #include "config/DefineDialog.h"
 #include "config/EntryEditor.h"
+#include "config/EntryPages.h"
 #include "config/Frame.h"
+#include "config/OptionBoxes.h"
 #include "config/OptionCheckBox.h"
 #include "config/TabPage.h"
 #include "platform/Autostart.h"
 #include "platform/ByteText.h"
 #include "resources/Resources.h"
-#include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -23,7 +24,6 @@
 #include <QTabWidget>
 
 #include <cstring>
-#include <string_view>
 
 namespace quillbox::config {
 
@@ -31,15 +31,12 @@ using resources::BackgroundPicture;
 using settings::BackgroundBitmap;
 using settings::Entry;
 using settings::EntryKind;
-using settings::EntryKindInfo;
-using settings::EntryKinds;
 using settings::EntryList;
 using settings::IniScope;
 using settings::LoadSettings;
 using settings::OnOffOptionCount;
 using settings::OptionChoices;
 using settings::OptionIndex;
-using settings::OptionInfo;
 using settings::Options;
 using settings::SaveResult;
 using settings::SaveSettings;
@@ -62,41 +59,6 @@ QPushButton *newButton(QWidget *parent, const QString &caption)
     button->setAutoDefault(false);
     return button;
 }
-
-// Where each option's check box stands, in twips from the corner of its
-// frame. Some are wider, or a little further right, than first designed, so
-// that their captions are whole and apart in the wider desktop fonts; all
-// stay inside their frames.
-struct OptionBoxPlace
-{
-    const char *name;
-    bool inConfirmationFrame;
-    int left, top, width, height;
-};
-constexpr OptionBoxPlace optionBoxPlaces[] = {
-    {"chkDelete", true, 150, 300, 1845, 240},    {"chkSave", true, 2100, 300, 1710, 240},
-    {"chkExit", true, 3930, 300, 1455, 240},     {"chkIcon", false, 150, 300, 1140, 240},
-    {"chkBold", false, 1725, 300, 1440, 240},    {"chkButton", false, 3600, 300, 1710, 240},
-    {"chkBackgrnd", false, 150, 675, 1845, 240},
-};
-
-constexpr const OptionBoxPlace *placeOf(const char *box)
-{
-    for (const OptionBoxPlace &place : optionBoxPlaces) {
-        if (std::string_view(place.name) == box)
-            return &place;
-    }
-    return nullptr;
-}
-static_assert(
-    [] {
-        for (int i = 0; i < OnOffOptionCount; ++i) {
-            if (!placeOf(Options[i].checkBox))
-                return false;
-        }
-        return true;
-    }(),
-    "every option's check box has its place");
 
 struct BackgroundDesign
 {
@@ -146,8 +108,8 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
     , m_settings(settings)
 {
     m_tabs = PlaceControl(new QTabWidget(this), "tabConfigure", 75, 75, 5760, 3255);
-    for (const EntryKindInfo &kind : EntryKinds)
-        m_tabs->addTab(newEntriesPage(kind), kind.pageCaption);
+    for (const EntryPage &page : EntryPages)
+        m_tabs->addTab(newEntriesPage(page), page.pageCaption);
     m_tabs->addTab(newMiscPage(), QStringLiteral("&Misc"));
 
     auto *okButton = PlaceControl(newButton(this, QStringLiteral("&Ok")), "btnOk", 3450, 3450, 1140, 315);
@@ -166,7 +128,7 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
 
 ConfigWindow::~ConfigWindow() = default;
 
-TabPage *ConfigWindow::newEntriesPage(const EntryKindInfo &info)
+TabPage *ConfigWindow::newEntriesPage(const EntryPage &info)
 {
     const EntryKind kind = info.kind;
     auto *page = new TabPage;
@@ -199,11 +161,10 @@ TabPage *ConfigWindow::newMiscPage()
     page->place(effectsFrame, 150, 1200, 5415, 1065);
 
     for (int i = 0; i < OnOffOptionCount; ++i) {
-        const OptionInfo &option = Options[i];
-        const OptionBoxPlace &place = *placeOf(option.checkBox);
-        QWidget *frame = place.inConfirmationFrame ? confirmFrame : effectsFrame;
-        m_optionBoxes[i] = PlaceControl(new OptionCheckBox(QLatin1String(option.caption), frame), option.checkBox,
-                                        place.left, place.top, place.width, place.height);
+        const OptionBox &box = OptionBoxes[i];
+        QWidget *frame = box.inConfirmationFrame ? confirmFrame : effectsFrame;
+        m_optionBoxes[i] = PlaceControl(new OptionCheckBox(QLatin1String(box.caption), frame), box.name, box.left,
+                                        box.top, box.width, box.height);
     }
 
     const BackgroundDesign backgrounds[] = {
@@ -242,8 +203,8 @@ TabPage *ConfigWindow::newMiscPage()
 void ConfigWindow::chainTabOrder(QWidget *okButton, QWidget *cancelButton)
 {
     QList<QWidget *> order{m_tabs};
-    for (const EntryKindInfo &kind : EntryKinds) {
-        for (const char *name : {kind.list, kind.addButton, kind.editButton, kind.deleteButton})
+    for (const EntryPage &page : EntryPages) {
+        for (const char *name : {page.list, page.addButton, page.editButton, page.deleteButton})
             order.append(findChild<QWidget *>(QLatin1String(name)));
     }
     for (OptionCheckBox *box : m_optionBoxes)
@@ -289,8 +250,8 @@ void ConfigWindow::ShowSettings()
     for (int i = 0; i < OnOffOptionCount; ++i)
         showOption(m_optionBoxes[i], m_settings.*Options[i].field);
     m_backgroundGroup->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);
-    for (const EntryKindInfo &kind : EntryKinds)
-        fillList(m_lists.at(kind.kind), m_settings.*kind.entries);
+    for (const EntryPage &page : EntryPages)
+        fillList(m_lists.at(page.kind), m_settings.entries(page.kind));
     m_autostartBox->setChecked(Autostart::isEnabled());
 }
 

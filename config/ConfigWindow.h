@@ -13,14 +13,11 @@ class QLabel;
 class QListWidget;
 class QTabWidget;
 
-namespace quillbox::settings {
-struct EntryKindInfo;
-}
-
 namespace quillbox::config {
 
 class DefineDialog;
 class EntryEditor;
+struct EntryPage;
 class OptionCheckBox;
 class TabPage;
 
@@ -59,7 +56,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TabPage *newEntriesPage(const settings::EntryKindInfo &info);
+    TabPage *newEntriesPage(const EntryPage &info);
     TabPage *newMiscPage();
     void chainTabOrder(QWidget *okButton, QWidget *cancelButton);
     OptionCheckBox *optionBox(QString settings::Settings::*option) const;

@@ -1,10 +1,10 @@
 #include "config/DefineDialog.h"
 
+#include "config/EntryPages.h"
 #include "config/PathChooser.h"
 #include "config/TypingLimit.h"
 #include "platform/ByteText.h"
 #include "platform/ProfileFile.h"
-#include "settings/EntryKinds.h"
 #include "ui/Messages.h"
 #include "ui/TrimSpaces.h"
 #include "ui/Twips.h"
@@ -16,9 +16,6 @@
 namespace quillbox::config {
 
 using settings::EntryKind;
-using settings::EntryKindInfo;
-using settings::KindInfo;
-using settings::PathChooserKind;
 using ui::Exclamation;
 using ui::FixedDialog;
 using ui::PlaceControl;
@@ -92,7 +89,7 @@ void DefineDialog::ShowDefineDialog(EntryKind kind)
 void DefineDialog::Browse()
 {
     PathChooser &chooser = CurrentPathChooser();
-    const EntryKindInfo &kind = KindInfo(m_kind);
+    const EntryPage &kind = PageOf(m_kind);
     QString path;
     switch (kind.chooser) {
     case PathChooserKind::Folder:
@@ -118,7 +115,7 @@ void DefineDialog::AcceptDefinition()
     // value: the entry would be dropped at the next load without a word.
     if (ProfileFile::readBack(name).isEmpty()) {
         m_nameEdit->setFocus();
-        ShowMessage(KindInfo(m_kind).nothingEntered, Exclamation);
+        ShowMessage(PageOf(m_kind).nothingEntered, Exclamation);
         return;
     }
     // The file gives back no more of a value than this: a longer path would

@@ -1,8 +1,8 @@
 #include "config/EntryEditor.h"
 
 #include "config/DefineDialog.h"
+#include "config/EntryPages.h"
 #include "platform/ByteText.h"
-#include "settings/EntryKinds.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -14,10 +14,8 @@ namespace quillbox::config {
 
 using settings::Entry;
 using settings::EntryKind;
-using settings::EntryKindInfo;
 using settings::EntryList;
 using settings::EntrySlots;
-using settings::KindInfo;
 using settings::Settings;
 using ui::Ask;
 using ui::Exclamation;
@@ -56,7 +54,7 @@ void EntryEditor::AddEntry(EntryKind kind)
     m_kind = kind;
     const int count = listBox().count();
     if (count >= EntrySlots) {
-        ShowMessage(QStringLiteral("Maximum of ") + QString::number(EntrySlots) + KindInfo(kind).listFullEnd,
+        ShowMessage(QStringLiteral("Maximum of ") + QString::number(EntrySlots) + PageOf(kind).listFullEnd,
                     Exclamation);
         return;
     }
@@ -70,7 +68,7 @@ void EntryEditor::EditEntry(EntryKind kind)
     m_kind = kind;
     m_slot = selectedRow(listBox());
     if (m_slot == -1) {
-        ShowMessage(KindInfo(kind).nothingSelected, Exclamation);
+        ShowMessage(PageOf(kind).nothingSelected, Exclamation);
         return;
     }
     const Entry &entry = entries()[m_slot];
@@ -82,7 +80,7 @@ void EntryEditor::DeleteEntry(EntryKind kind)
 {
     m_kind = kind;
     m_slot = selectedRow(listBox());
-    const EntryKindInfo &info = KindInfo(kind);
+    const EntryPage &info = PageOf(kind);
     if (m_slot == -1) {
         ShowMessage(info.nothingSelected, Exclamation);
         return;
