@@ -4,6 +4,7 @@
 #include "ConfigWindowFixture.h"
 
 #include "common/BrokenIni.h"
+#include "common/IniSections.h"
 
 #include "settings/SaveSettings.h"
 
