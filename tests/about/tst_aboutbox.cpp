@@ -1,3 +1,5 @@
+#include "common/FindByName.h"
+#include "common/ModalScript.h"
 #include "common/RecordingRunner.h"
 
 #include "about/AboutBox.h"
@@ -32,10 +34,7 @@ QDialog *aboutBox()
     return nullptr;
 }
 
-template <typename Control> Control *control(const char *name)
-{
-    return aboutBox()->findChild<Control *>(QLatin1String(name));
-}
+template <typename Control> Control *control(const char *name) { return Find<Control>(aboutBox(), name); }
 
 struct Visit
 {
@@ -49,14 +48,11 @@ struct Visit
 Visit whileOpen(AboutBox &about, const std::function<void(QDialog *)> &inspect)
 {
     Visit visit;
-    QTimer::singleShot(0, [&] {
-        QDialog *box = aboutBox();
-        visit.active = box && QTest::qWaitForWindowActive(box);
+    ModalScript script(&about, [&] {
+        visit.active = QTest::qWaitForWindowActive(&about);
         if (visit.active)
-            inspect(box);
-        visit.openAfterwards = box && box->isVisible();
-        if (visit.openAfterwards)
-            box->reject();
+            inspect(&about);
+        visit.openAfterwards = about.isVisible();
     });
     about.ShowAbout();
     if (!visit.active)

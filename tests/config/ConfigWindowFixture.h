@@ -51,10 +51,7 @@ public:
     IniFixture &ini() const { return *m_ini; }
     QDialog *defineDialog() const { return m_window->findChild<QDialog *>(QStringLiteral("frmDefine")); }
 
-    template <typename Control> Control *control(const char *name) const
-    {
-        return m_window->findChild<Control *>(QLatin1String(name));
-    }
+    template <typename Control> Control *control(const char *name) const { return Find<Control>(m_window.get(), name); }
     QCheckBox *checkBox(const char *name) const { return control<QCheckBox>(name); }
     QListWidget *list(quillbox::settings::EntryKind kind) const
     {

@@ -1,4 +1,5 @@
 #include "MenuTestSupport.h"
+#include "common/ModalScript.h"
 #include "common/PathOverride.h"
 #include "common/RecordingRunner.h"
 #include "common/ScriptedPresenter.h"
@@ -54,17 +55,6 @@ void pressInOpenPopup(const QList<Qt::Key> &keys)
 {
     for (const Qt::Key key : keys)
         QTest::keyClick(QApplication::activePopupWidget(), key);
-}
-
-// Runs steps as soon as the modal popup of ShowPopupMenu is open. Should a
-// step fail and leave the popup open, the guard closes it so the test ends.
-void whenOpen(QObject *context, const std::function<void()> &steps)
-{
-    QTimer::singleShot(0, context, steps);
-    QTimer::singleShot(20000, context, [] {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
 }
 
 // Opens the popup with the pointer over item, as on a tray at the screen's
@@ -509,7 +499,7 @@ void TestPopupMenu::mnemonicsChooseFromTheKeyboard()
     PopupMenu popupMenu;
     QSignalSpy chosen(action(form, key), &QAction::triggered);
     QSignalSpy clicks(&popupMenu, &PopupMenu::ItemClick);
-    whenOpen(this, [&] { QTest::keyClick(QApplication::activePopupWidget(), letter); });
+    ModalScript script(form.mainMenu, [&] { QTest::keyClick(QApplication::activePopupWidget(), letter); });
     ShowPopupMenu(popupMenu, form, MenuSettings());
 
     QCOMPARE(chosen.count(), 1);
@@ -538,7 +528,7 @@ void TestPopupMenu::choosingAnEntryLaunchesItBeforeShowReturns()
     const Settings settings = MenuSettings({{0, QStringLiteral("/"), QStringLiteral("Root")},
                                             {2, QStringLiteral("/srv/My Files"), QStringLiteral("Mine")}},
                                            {{7, QStringLiteral("/home/u/notes v2.txt"), QStringLiteral("Notes")}});
-    whenOpen(this, [&] { pressInOpenPopup(keys); });
+    ModalScript script(menu.form().mainMenu, [&] { pressInOpenPopup(keys); });
     ShowPopupMenu(menu.popup(), menu.form(), settings);
 
     QCOMPARE(runner.lines, (QList<QPair<QString, int>>{{line, Runner::Maximized}}));
@@ -550,7 +540,7 @@ void TestPopupMenu::choosingAHeadWithoutEntriesRunsNothing()
     RecordingRunner runner;
     TrayMenu menu;
     QSignalSpy clicks(&menu.popup(), &PopupMenu::ItemClick);
-    whenOpen(this, [&] { pressInOpenPopup({Qt::Key_Down, Qt::Key_Return}); });
+    ModalScript script(menu.form().mainMenu, [&] { pressInOpenPopup({Qt::Key_Down, Qt::Key_Return}); });
     ShowPopupMenu(menu.popup(), menu.form(), MenuSettings());
 
     QCOMPARE(clicks.count(), 1);
@@ -565,7 +555,7 @@ void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
     RecordingRunner runner;
     ScriptedPresenter presenter;
     TrayMenu menu;
-    whenOpen(this, [&] {
+    ModalScript script(menu.form().mainMenu, [&] {
         QMenu *popup = menu.form().mainMenu;
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu.form().screenSaverItem).center());
     });
