@@ -48,7 +48,7 @@ AboutBox::AboutBox(QWidget *parent)
     logo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     logo->setLineWidth(2);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(Logo());
+    logo->setPixmap(Logo(devicePixelRatioF()));
 
     m_appName = PlaceControl(new QLabel(this), "lblAppName", 225, 1500, 2940, 315);
     m_appName->setAlignment(Qt::AlignCenter);

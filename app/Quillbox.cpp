@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 namespace quillbox::app {
 
@@ -109,6 +110,9 @@ bool Quillbox::startUp()
         std::fprintf(stderr, "quillbox: cannot listen at %s: --menu, --configure and --quit will not reach this copy\n",
                      qUtf8Printable(m_instanceLock.channelPath()));
     RemoveIniLeftovers();
+    if (const int error = settings::PrepareIniFile(Directories::executableDirectory()))
+        std::fprintf(stderr, "quillbox: cannot prepare %s: %s\n", qUtf8Printable(settings::IniFilePath()),
+                     std::strerror(error));
     tellUnusedIni();
     InitializeGlobals();
     const IniScope settingsFile; // the repair and the load read the file once

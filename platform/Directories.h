@@ -24,6 +24,14 @@ QByteArray executablePath();
 // bytes); empty when it cannot be found. Never any other folder.
 QString executableDirectory();
 
+// The user's folder for settings: $XDG_CONFIG_HOME when it is an absolute
+// path, else ~/.config; empty when there is no home folder either.
+QString configDirectory();
+
+// Whether this user may write path: change the file, or create and replace
+// files in the folder.
+bool mayWrite(const QString &path);
+
 } // namespace Directories
 
 } // namespace quillbox::platform

@@ -89,6 +89,13 @@ QPixmap BackgroundPicture(int number)
                 [number] { return QPixmap(picture(QStringLiteral("backgrounds/background-%1.bmp").arg(number))); });
 }
 
-QPixmap Logo() { return QPixmap(picture(QStringLiteral("logo.jpg"))); }
+QPixmap Logo(qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1)
+        return QPixmap(picture(QStringLiteral("logo.jpg")));
+    QPixmap logo(picture(QStringLiteral("logo@2x.jpg")));
+    logo.setDevicePixelRatio(2);
+    return logo;
+}
 
 } // namespace quillbox::resources

@@ -22,7 +22,8 @@ inline constexpr int MenuIconCount = 8;
 // Any other number gives a null pixmap.
 QPixmap BackgroundPicture(int number);
 
-// The About box's logo, 200x80.
-QPixmap Logo();
+// The About box's logo, 200x80 device-independent pixels; drawn at twice
+// the detail for a screen with a device pixel ratio above 1.
+QPixmap Logo(qreal devicePixelRatio = 1);
 
 } // namespace quillbox::resources

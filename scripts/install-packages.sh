@@ -16,14 +16,23 @@ run_packages=(
 build_packages=(
   cmake g++ make
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  # dpkg-buildflags, dpkg-shlibdeps: the Debian package (scripts/package.sh).
+  dpkg-dev
 )
 test_packages=(
   clang-14 libclang-rt-14-dev llvm-14
   xvfb xauth xdotool trayer openbox x11-utils imagemagick desktop-file-utils
   dbus dbus-x11 haskell-status-notifier-item-utils libglib2.0-bin
   file
+  # Validates the Debian package's AppStream metainfo (tst_install).
+  appstream
   # The panels the end-to-end tests put the icon on (tst_e2e_panels).
   tint2 lxpanel xfce4-panel xfconf lxqt-panel
+  # Wayland sessions: weston (no tray), sway with swaybar, screenshots, and
+  # what the tests' own virtual mouse and keyboard build against.
+  weston sway xwayland qt6-wayland grim x11-xserver-utils pkg-config libwayland-dev libxkbcommon-dev
+  # GNOME Shell with the AppIndicator extension, run headless.
+  gnome-shell gnome-shell-extension-appindicator
 )
 
 usage() {

@@ -4,6 +4,11 @@
 #include "platform/Directories.h"
 #include "platform/ProfileFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
 namespace quillbox::settings {
 
 namespace AtomicFile = platform::AtomicFile;
@@ -49,15 +54,51 @@ ProfileFile::Document &scopeDocument()
     return scopes.inMemory ? *scopes.memory : *scopes.document;
 }
 
+QString besideProgram(const QString &programFolder) { return programFolder + QStringLiteral("/Quillbox.ini"); }
+
 } // namespace
 
 QString IniFilePath()
 {
-    const QString directory = testDirectory().isEmpty() ? Directories::executableDirectory() : testDirectory();
+    if (!testDirectory().isEmpty())
+        return besideProgram(testDirectory());
+    return IniFileFor(Directories::executableDirectory());
+}
+
+QString IniFileFor(const QString &programFolder)
+{
     // Without the executable's folder there is no file: never one elsewhere.
-    if (directory.isEmpty())
+    if (programFolder.isEmpty())
         return QString();
-    return directory + QStringLiteral("/Quillbox.ini");
+    const QString beside = besideProgram(programFolder);
+    if (Directories::mayWrite(programFolder) || Directories::mayWrite(beside))
+        return beside;
+    // Beside a system install every change would be lost.
+    const QString config = Directories::configDirectory();
+    return config.isEmpty() ? QString() : config + QStringLiteral("/quillbox/Quillbox.ini");
+}
+
+int PrepareIniFile(const QString &programFolder)
+{
+    const QString path = IniFileFor(programFolder);
+    const QString defaults = besideProgram(programFolder);
+    if (path.isEmpty() || path == defaults)
+        return 0;
+    errno = 0;
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return errno != 0 ? errno : EACCES;
+    // Only a start without the user's own file takes the defaults; another
+    // user's file in a folder others may change is nobody's defaults.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink() || !QFileInfo::exists(defaults)
+        || AtomicFile::isPlanted(defaults))
+        return 0;
+    QFile file(defaults);
+    if (!file.open(QIODevice::ReadOnly))
+        return EACCES;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return EIO;
+    return AtomicFile::replaceContents(path, bytes);
 }
 
 QString IniFolderPath()

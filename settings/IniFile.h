@@ -5,7 +5,8 @@
 
 namespace quillbox::settings {
 
-// Quillbox.ini beside the executable: the only place settings live. Outside
+// Quillbox.ini beside the executable, wherever it can be kept there (see
+// IniFileFor), is the only place settings live. Outside
 // an IniScope every call opens, reads or writes, and closes the file;
 // nothing is cached, so a change made by another program is seen by the
 // next call.
@@ -16,6 +17,17 @@ inline constexpr std::nullopt_t NoValue = std::nullopt;
 
 // The file's full path, formed anew at every call.
 QString IniFilePath();
+// The Quillbox.ini a program in programFolder uses: the one beside it
+// when the user may write that folder, or the file there is theirs to
+// write (portable copies, per-user installs); else, as for a system
+// install whose folder only root may change, quillbox/Quillbox.ini in the
+// user's config folder. "" when there is neither.
+QString IniFileFor(const QString &programFolder);
+// Start-up, under the single-instance lock: a file in the user's config
+// folder gets its folder made and, at the first start, the bytes of a
+// Quillbox.ini beside the program as its defaults. Returns 0, or the
+// errno value why not (then nothing was written over).
+int PrepareIniFile(const QString &programFolder);
 // The folder that holds it: what copies of the program that share the
 // file share; "" when there is none.
 QString IniFolderPath();

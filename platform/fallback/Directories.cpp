@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace quillbox::platform {
 
@@ -16,6 +18,10 @@ QString tempPath() { return QDir::tempPath(); }
 QByteArray executablePath() { return QFile::encodeName(QCoreApplication::applicationFilePath()); }
 
 QString executableDirectory() { return QCoreApplication::applicationDirPath(); }
+
+QString configDirectory() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+
+bool mayWrite(const QString &path) { return QFileInfo(path).isWritable(); }
 
 } // namespace Directories
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,22 @@ QString executableDirectory()
     if (slash < 0)
         return QString();
     return ByteText::decode(slash == 0 ? QByteArrayView("/") : QByteArrayView(path).first(slash));
+}
+
+QString configDirectory()
+{
+    // A relative value is invalid, and ignored as if it were not set.
+    const QString config = ByteText::decode(qgetenv("XDG_CONFIG_HOME"));
+    if (config.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(config);
+    const QString home = ByteText::decode(qgetenv("HOME"));
+    return home.startsWith(QLatin1Char('/')) ? QDir::cleanPath(home + QStringLiteral("/.config")) : QString();
+}
+
+bool mayWrite(const QString &path)
+{
+    // As the effective user: the one whose files the program writes.
+    return ::faccessat(AT_FDCWD, ByteText::encode(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 } // namespace Directories

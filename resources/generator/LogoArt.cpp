@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QImage LogoImage()
+QImage LogoImage(int scale)
 {
-    QImage image(200, 80, QImage::Format_RGB32);
+    // Drawn in the 200x80 layout at scale's resolution: the icon at its own
+    // size for it, the text and lines with scale times the detail.
+    QImage image(200 * scale, 80 * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -20,7 +23,9 @@ QImage LogoImage()
     paper.setColorAt(1, QColor(0xEE, 0xF3, 0xFA));
     p.fillRect(image.rect(), paper);
 
-    p.drawImage(QPoint(4, 6), ProgramIconImage(68));
+    QImage icon = ProgramIconImage(68 * scale);
+    icon.setDevicePixelRatio(scale);
+    p.drawImage(QPoint(4, 6), icon);
 
     QFont name(QStringLiteral("C059"));
     name.setPixelSize(30);

@@ -21,3 +21,4 @@ inline QString MenuIconFile(int index, int scale)
 inline QString BackgroundFile(int number) { return QStringLiteral("backgrounds/background-%1.bmp").arg(number); }
 
 inline const QString LogoFile = QStringLiteral("logo.jpg");
+inline const QString Logo2xFile = QStringLiteral("logo@2x.jpg");

@@ -64,6 +64,7 @@ int main(int argc, char *argv[])
     for (int number = 1; number <= 3; ++number)
         ok &= write(dir, BackgroundFile(number), BackgroundImage(number));
     ok &= write(dir, LogoFile, LogoImage(), 92);
+    ok &= write(dir, Logo2xFile, LogoImage(2), 92);
 
     if (!sheetPath.isEmpty())
         ok &= ContactSheet(dir).save(sheetPath);

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int StartTimeoutMs = 15000;
@@ -29,7 +31,7 @@ const QString MenuInterface = QStringLiteral("com.canonical.dbusmenu");
 
 // A bus like the desktop's session bus, minus service activation: nothing
 // runs on it that the test did not start itself (Qt would otherwise wake the
-// accessibility bus).
+// accessibility bus). Any user may connect who can reach the socket's folder.
 QByteArray busConfiguration(const QString &socketDirectory)
 {
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -44,6 +46,7 @@ QByteArray busConfiguration(const QString &socketDirectory)
           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
           "    <allow eavesdrop=\"true\"/>\n"
           "    <allow own=\"*\"/>\n"
+          "    <allow user=\"*\"/>\n"
           "  </policy>\n"
           "</busconfig>\n";
 }
@@ -74,12 +77,22 @@ DBusSession::~DBusSession()
 
 QString DBusSession::connectionName() const { return QStringLiteral("quillbox-e2e-host ") + m_address; }
 
-bool DBusSession::start(bool withWatcher) { return startDaemon() && (!withWatcher || startWatcher()); }
+bool DBusSession::start(bool withWatcher, int userId)
+{
+    return startDaemon(userId) && (!withWatcher || startWatcher());
+}
 
 bool DBusSession::startWatcher() { return startWatcherProcess() && registerHost(); }
 
-bool DBusSession::startDaemon()
+bool DBusSession::startDaemon(int userId)
 {
+    // The socket's folder is the only door: the bus lets in whoever passes it.
+    if (userId >= 0
+        && ::chown(QFile::encodeName(m_folder.path()).constData(), static_cast<uid_t>(userId), static_cast<gid_t>(-1))
+            != 0) {
+        m_error = QStringLiteral("cannot hand the bus's folder to user %1").arg(userId);
+        return false;
+    }
     const QString configuration = m_folder.filePath(QStringLiteral("bus.conf"));
     QFile file(configuration);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(busConfiguration(m_folder.path())) < 0) {
@@ -187,6 +200,18 @@ bool DBusSession::registerHost()
         return false;
     }
     return true;
+}
+
+bool DBusSession::hasWatcher() const
+{
+    return QDBusConnection(connectionName()).interface()->isServiceRegistered(WatcherService).value();
+}
+
+bool DBusSession::hasHost() const
+{
+    return property(QDBusConnection(connectionName()), WatcherService, WatcherPath, WatcherService,
+                    QStringLiteral("IsStatusNotifierHostRegistered"))
+        .toBool();
 }
 
 QStringList DBusSession::registeredItems() const

@@ -7,7 +7,8 @@
 
 // A private D-Bus session bus with a StatusNotifierItem watcher on it and a
 // host registered with the watcher (this test process owns the host's name),
-// so that Qt puts a program's tray icon on the bus instead of embedding it.
+// so that Qt puts a program's tray icon on the bus instead of embedding it;
+// or the bare bus, for a desktop that brings its own watcher or none.
 // Everything it starts it also ends.
 class DBusSession
 {
@@ -18,8 +19,9 @@ public:
     DBusSession &operator=(const DBusSession &) = delete;
 
     // Starts the bus and, unless told not to, the watcher with the host
-    // registered; false with a reason in error().
-    bool start(bool withWatcher = true);
+    // registered; false with a reason in error(). Programs of the user
+    // userId (>= 0) may use the bus too.
+    bool start(bool withWatcher = true, int userId = -1);
     // Starts the watcher and registers the host on a bus started without.
     bool startWatcher();
     // Whether a program owns name on the bus, or waits until one does.
@@ -31,6 +33,11 @@ public:
 
     // What DBUS_SESSION_BUS_ADDRESS must hold to reach this bus.
     QString address() const { return m_address; }
+
+    // True once a StatusNotifierItem watcher owns its name on the bus, and
+    // once it says a host has registered with it.
+    bool hasWatcher() const;
+    bool hasHost() const;
 
     // The items the watcher lists, as it lists them.
     QStringList registeredItems() const;
@@ -66,7 +73,7 @@ public:
     bool chooseInHostMenu(const QString &item, int id, bool asGroup = false) const;
 
 private:
-    bool startDaemon();
+    bool startDaemon(int userId);
     bool startWatcherProcess();
     bool registerHost();
     QString connectionName() const;

@@ -153,16 +153,8 @@ bool Desktop::startOnce(bool withTrayHost)
         return false;
     }
     m_display = QLatin1Char(':') + number;
-    bool answered = false;
-    for (int waited = 0; waited < StartTimeoutMs && !answered; waited += 50) {
-        QProcess probe;
-        probe.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), m_display});
-        answered = probe.waitForFinished() && probe.exitCode() == 0;
-        if (!answered)
-            QTest::qWait(50);
-    }
-    if (!answered) {
-        m_error = QStringLiteral("Xvfb never answered on ") + m_display + serverState();
+    if (!waitUntilServerAnswers()) {
+        m_error += serverState();
         return false;
     }
     return !withTrayHost || startTrayHost();
@@ -186,6 +178,27 @@ bool Desktop::startTrayHost(bool reserveItsSpace)
     }
     m_error = QStringLiteral("the tray host never showed its panel on ") + m_display + serverState();
     return false;
+}
+
+bool Desktop::attach(const QString &display)
+{
+    m_display = display;
+    return waitUntilServerAnswers();
+}
+
+bool Desktop::waitUntilServerAnswers()
+{
+    bool answered = false;
+    for (int waited = 0; waited < StartTimeoutMs && !answered; waited += 50) {
+        QProcess probe;
+        probe.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), m_display});
+        answered = probe.waitForFinished() && probe.exitCode() == 0;
+        if (!answered)
+            QTest::qWait(50);
+    }
+    if (!answered)
+        m_error = QStringLiteral("no X server answered on ") + m_display;
+    return answered;
 }
 
 bool Desktop::startWindowManager()

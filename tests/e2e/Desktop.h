@@ -29,6 +29,10 @@ public:
     bool startTrayHost(bool reserveItsSpace = false);
     QString error() const { return m_error; }
 
+    // Uses an X server that runs already (the Xwayland of a Wayland
+    // session) instead of a server of its own; false with a reason in error().
+    bool attach(const QString &display);
+
     // Starts a window manager (openbox) on the running desktop and waits
     // until it manages windows; false with a reason in error().
     bool startWindowManager();
@@ -81,6 +85,7 @@ public:
 
 private:
     bool startOnce(bool withTrayHost);
+    bool waitUntilServerAnswers();
     QString serverState();
 
     QString m_display;

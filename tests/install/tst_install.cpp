@@ -1,7 +1,8 @@
 // Installing for real: scripts/install.sh into temporary prefixes (from the
 // build under test), the installed program on an Xvfb desktop with a tray
 // host, its menu and autostart entries as a desktop's launcher reads them,
-// scripts/uninstall.sh, and the portable archive unpacked in a new folder.
+// scripts/uninstall.sh, the portable archive unpacked in a new folder, and
+// the Debian package installed on this machine, started and removed.
 
 #include "e2e/Desktop.h"
 #include "e2e/Processes.h"
@@ -12,10 +13,13 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +134,45 @@ QString validationProblems(const QString &desktopFile)
     return result.exitCode == 0 ? result.output : QStringLiteral("failed: ") + result.output;
 }
 
+// The paths a Debian package holds, as dpkg-deb lists them: "usr/bin/quillbox".
+QStringList packagePaths(const QString &deb)
+{
+    QStringList paths;
+    const Result listed = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
+    for (const QString &line : listed.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QString path = line.mid(line.indexOf(QLatin1String(" ./")) + 3);
+        path.truncate(path.indexOf(QLatin1String(" -> ")) < 0 ? path.size() : path.indexOf(QLatin1String(" -> ")));
+        if (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
+// The paths of those that are there now, on this machine.
+QStringList existing(const QStringList &paths)
+{
+    QStringList found;
+    for (const QString &path : paths) {
+        if (QFileInfo::exists(QLatin1Char('/') + path) || QFileInfo(QLatin1Char('/') + path).isSymLink())
+            found.append(path);
+    }
+    return found;
+}
+
+// apt waits while another program holds the package database (dpkg would
+// fail); the run-time dependencies are installed already.
+Result apt(const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DEBIAN_FRONTEND"), QStringLiteral("noninteractive"));
+    return run(QStringLiteral("apt-get"),
+               QStringList{QStringLiteral("-y"), QStringLiteral("-o"), QStringLiteral("DPkg::Lock::Timeout=300")}
+                   + arguments,
+               environment);
+}
+
 bool isGone(qint64 pid)
 {
     // A killed process whose parent is gone may linger as a zombie.
@@ -153,6 +196,7 @@ private slots:
     void foldersAndFilesOfOthersStay();
     void iconCacheIsRebuilt();
     void archiveRunsWhereUnpacked();
+    void debianPackageInstallsStartsAndLeavesNothing();
 
 private:
     QString executable() const { return m_prefix + QStringLiteral("/lib/quillbox/quillbox"); }
@@ -392,6 +436,104 @@ void TestInstall::archiveRunsWhereUnpacked()
     QVERIFY(!m_run->waitForIcon().isEmpty());
     QTRY_VERIFY(QFileInfo::exists(top + QStringLiteral("/Quillbox.ini")));
     StopHard(quillbox);
+}
+
+// The .deb installed on this machine: a user starts it from its menu entry
+// and keeps their settings in their config folder, starting from the
+// administrator's defaults beside the program; a purge leaves every path
+// of the package as it was before.
+void TestInstall::debianPackageInstallsStartsAndLeavesNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("installing a package needs root");
+    if (run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("quillbox")}).exitCode == 0
+        || QFileInfo::exists(QStringLiteral("/usr/lib/quillbox")))
+        QSKIP("a quillbox package is installed on this machine already");
+    const Result packed = run(QStringLiteral(QUILLBOX_SOURCE_DIR "/packaging/make-deb.sh"),
+                              {buildDirectory(), m_root.filePath(QStringLiteral("deb"))});
+    QVERIFY2(packed.exitCode == 0, qPrintable(packed.output));
+    const QString deb = packed.output.trimmed().section(QLatin1Char('\n'), -1);
+    QVERIFY2(deb.endsWith(QLatin1String("/quillbox_2.1_amd64.deb")), qPrintable(deb));
+    const QStringList paths = packagePaths(deb);
+    for (const char *path :
+         {"usr/lib/quillbox/quillbox", "usr/bin/quillbox", "usr/share/applications/quillbox.desktop",
+          "usr/share/icons/hicolor/256x256/apps/quillbox.png", "usr/share/man/man1/quillbox.1.gz",
+          "usr/share/metainfo/org.quillbox.Quillbox.metainfo.xml", "usr/share/doc/quillbox/copyright"})
+        QVERIFY2(paths.contains(QLatin1String(path)), path);
+    const QStringList before = existing(paths);
+
+    const QString defaults = QStringLiteral("/usr/lib/quillbox/Quillbox.ini");
+    bool purged = false;
+    // Whatever fails on the way, the machine is left without the package.
+    const auto removePackage = qScopeGuard([&] {
+        if (!purged) {
+            QFile::remove(defaults);
+            apt({QStringLiteral("purge"), QStringLiteral("quillbox")});
+        }
+    });
+    const Result installed = apt({QStringLiteral("install"), deb});
+    QVERIFY2(installed.exitCode == 0, qPrintable(installed.output));
+    const QString entry = QStringLiteral("/usr/share/applications/quillbox.desktop");
+    QCOMPARE(validationProblems(entry), QString());
+    const Result metainfo = run(QStringLiteral("appstreamcli"),
+                                {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                 QStringLiteral("/usr/share/metainfo/org.quillbox.Quillbox.metainfo.xml")});
+    QVERIFY2(metainfo.exitCode == 0, qPrintable(metainfo.output));
+
+    // The administrator's defaults; a user who may not change the folder.
+    const QByteArray defaultsBytes = "[Misc]\nFromTheAdministrator=1\n";
+    QVERIFY(writeFile(defaults, defaultsBytes));
+    int user = 43000 + static_cast<int>(::getpid() % 5000);
+    while (::getpwuid(static_cast<uid_t>(user)) || QFileInfo::exists(QStringLiteral("/tmp/quillbox-%1").arg(user)))
+        ++user;
+    const QString home = m_root.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    QCOMPARE(::chmod(QFile::encodeName(m_root.path()).constData(), 0755), 0);
+    const QString runtime = home + QStringLiteral("/runtime");
+    QVERIFY(QDir().mkpath(runtime));
+    QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    for (const QString &folder : {home, runtime})
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), uid_t(user), gid_t(user)), 0);
+    const QString userFile = home + QStringLiteral("/.config/quillbox/Quillbox.ini");
+    const auto asUser = [&](QProcessEnvironment &environment) {
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        environment.insert(QStringLiteral("QUILLBOX_MESSAGE_LOG"), home + QStringLiteral("/messages.log"));
+    };
+    const QStringList setpriv{QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
+                              QStringLiteral("--clear-groups")};
+
+    QProcess version;
+    m_run->startProgram(version, QStringLiteral("setpriv"),
+                        setpriv + QStringList{QStringLiteral("quillbox"), QStringLiteral("--version")}, asUser,
+                        QProcess::SeparateChannels);
+    QVERIFY(version.waitForFinished());
+    QCOMPARE(QString::fromLocal8Bit(version.readAllStandardOutput()),
+             QStringLiteral("Quillbox 2.1\nSettings: %1\n").arg(userFile));
+
+    QProcess launcher;
+    m_run->startProgram(launcher, QStringLiteral("setpriv"),
+                        setpriv + QStringList{QStringLiteral("gio"), QStringLiteral("launch"), entry}, asUser);
+    QVERIFY(launcher.waitForFinished());
+    QCOMPARE(launcher.exitCode(), 0);
+    const QString icon = m_run->waitForIcon();
+    QVERIFY(!icon.isEmpty());
+    const qint64 pid = iconOwner(icon);
+    QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)),
+             QStringLiteral("/usr/lib/quillbox/quillbox"));
+    QTRY_VERIFY(readFile(userFile).contains("FromTheAdministrator=1\n"));
+    end(pid);
+    QCOMPARE(readFile(defaults), defaultsBytes);
+    QVERIFY(QFile::remove(defaults));
+    QDir(QStringLiteral("/tmp/quillbox-%1").arg(user)).removeRecursively();
+
+    const Result purge = apt({QStringLiteral("purge"), QStringLiteral("quillbox")});
+    purged = true;
+    QVERIFY2(purge.exitCode == 0, qPrintable(purge.output));
+    QCOMPARE(existing(paths), before);
+    QVERIFY(run(QStringLiteral("dpkg-query"), {QStringLiteral("-W"), QStringLiteral("quillbox")}).exitCode != 0);
 }
 
 qint64 TestInstall::iconOwner(const QString &icon) const

@@ -52,6 +52,8 @@ void ResourcesTest::storedFiles_data()
     QTest::newRow("background 3") << QStringLiteral(":/quillbox/backgrounds/background-3.bmp") << QByteArray("bmp")
                                   << QSize(128, 128) << true;
     QTest::newRow("logo") << QStringLiteral(":/quillbox/logo.jpg") << QByteArray("jpeg") << QSize(200, 80) << false;
+    QTest::newRow("logo @2x") << QStringLiteral(":/quillbox/logo@2x.jpg") << QByteArray("jpeg") << QSize(400, 160)
+                              << false;
 }
 
 void ResourcesTest::storedFiles()
@@ -142,7 +144,15 @@ void ResourcesTest::numbersOutsideTheRangeGiveNothing()
     QVERIFY(BackgroundPicture(4).isNull());
 }
 
-void ResourcesTest::logo() { QCOMPARE(Logo().size(), QSize(200, 80)); }
+// The same 200x80 on every screen; a scaled-up one gets each of its pixels.
+void ResourcesTest::logo()
+{
+    QCOMPARE(Logo().size(), QSize(200, 80));
+    QCOMPARE(Logo().devicePixelRatio(), 1.0);
+    const QPixmap sharp = Logo(2);
+    QCOMPARE(sharp.size(), QSize(400, 160));
+    QCOMPARE(sharp.deviceIndependentSize(), QSizeF(200, 80));
+}
 
 QTEST_MAIN(ResourcesTest)
 #include "tst_resources.moc"

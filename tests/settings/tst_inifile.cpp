@@ -93,6 +93,8 @@ private slots:
     void emptyPathIsRefusedBeforeAnythingIsMade();
     void plantedFileIsNeitherReadNorWritten_data();
     void plantedFileIsNeitherReadNorWritten();
+    void fileBesideTheProgramWhereTheUserMayKeepIt_data();
+    void fileBesideTheProgramWhereTheUserMayKeepIt();
 };
 
 void TestIniFile::read_data()
@@ -778,6 +780,88 @@ void TestIniFile::plantedFileIsNeitherReadNorWritten()
     QCOMPARE(AtomicFile::replaceContents(ini, "x"), planted ? EPERM : 0);
     SetIniDirectoryForTesting(QString());
     QCOMPARE(::chmod(folderBytes.constData(), 0700), 0);
+}
+
+// A program in a folder only root may change (a system install) keeps the
+// user's settings in their config folder, starting from the bytes of a
+// Quillbox.ini beside it; everywhere else the file beside it is used.
+void TestIniFile::fileBesideTheProgramWhereTheUserMayKeepIt_data()
+{
+    QTest::addColumn<bool>("usersFolder"); // the program's folder is the user's
+    QTest::addColumn<QString>("besideOwner"); // "", "root", "user"
+    QTest::addColumn<QByteArray>("ownBefore"); // the user's config file, when there is one
+    QTest::addColumn<bool>("besideUsed");
+    QTest::addColumn<QByteArray>("configAfter"); // what the user's config file holds then
+    const QByteArray defaults = "[Misc]\nIconEffect=0\n";
+    const QByteArray own = "[Misc]\nIconEffect=2\n";
+    QTest::newRow("portable copy in the user's folder") << true << "" << QByteArray() << true << QByteArray();
+    QTest::newRow("portable copy with its file") << true << "user" << QByteArray() << true << QByteArray();
+    QTest::newRow("the user's own file in root's folder") << false << "user" << QByteArray() << true << QByteArray();
+    QTest::newRow("system install, first start takes the defaults")
+        << false << "root" << QByteArray() << false << defaults;
+    QTest::newRow("system install without defaults") << false << "" << QByteArray() << false << QByteArray();
+    QTest::newRow("system install, the user's file is kept") << false << "root" << own << false << own;
+}
+
+void TestIniFile::fileBesideTheProgramWhereTheUserMayKeepIt()
+{
+    QFETCH(bool, usersFolder);
+    QFETCH(QString, besideOwner);
+    QFETCH(QByteArray, ownBefore);
+    QFETCH(bool, besideUsed);
+    QFETCH(QByteArray, configAfter);
+    if (::geteuid() != 0)
+        QSKIP("only root can act as another user");
+    const uid_t user = 65534;
+    QTemporaryDir base;
+    QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const auto makeFolder = [](const QString &path, uid_t owner, mode_t mode) {
+        const QByteArray bytes = QFile::encodeName(path);
+        return QDir().mkpath(path) && ::chown(bytes.constData(), owner, owner) == 0
+            && ::chmod(bytes.constData(), mode) == 0;
+    };
+    const auto makeFile = [](const QString &path, uid_t owner, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+            && ::chown(QFile::encodeName(path).constData(), owner, owner) == 0;
+    };
+    const QString program = base.filePath(QStringLiteral("program"));
+    const QString config = base.filePath(QStringLiteral("config"));
+    const QString beside = program + QStringLiteral("/Quillbox.ini");
+    const QString userFile = config + QStringLiteral("/quillbox/Quillbox.ini");
+    const QByteArray defaults = "[Misc]\nIconEffect=0\n";
+    QVERIFY(makeFolder(program, usersFolder ? user : 0, 0755));
+    QVERIFY(makeFolder(config, user, 0700));
+    if (!besideOwner.isEmpty())
+        QVERIFY(makeFile(beside, besideOwner == QLatin1String("user") ? user : 0, defaults));
+    if (!ownBefore.isEmpty()) {
+        QVERIFY(makeFolder(config + QStringLiteral("/quillbox"), user, 0755));
+        QVERIFY(makeFile(userFile, user, ownBefore));
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+
+    // As the user, who may give up root and take it back (the saved ID).
+    QCOMPARE(::setegid(user), 0);
+    QCOMPARE(::seteuid(user), 0);
+    const QString used = IniFileFor(program);
+    const int prepared = PrepareIniFile(program);
+    QCOMPARE(::seteuid(0), 0);
+    QCOMPARE(::setegid(0), 0);
+    qunsetenv("XDG_CONFIG_HOME");
+
+    QCOMPARE(used, besideUsed ? beside : userFile);
+    QCOMPARE(prepared, 0);
+    QFile written(userFile);
+    QCOMPARE(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), configAfter);
+    if (!configAfter.isEmpty())
+        QCOMPARE(QFileInfo(userFile).ownerId(), user);
+    // The config folder is only made where it is used.
+    QCOMPARE(QFileInfo::exists(config + QStringLiteral("/quillbox")), !besideUsed);
+    if (!besideOwner.isEmpty()) {
+        QFile defaultsFile(beside);
+        QVERIFY(defaultsFile.open(QIODevice::ReadOnly));
+        QCOMPARE(defaultsFile.readAll(), defaults);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
