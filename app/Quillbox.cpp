@@ -59,8 +59,7 @@ void BringWindowsBack()
 Quillbox::Quillbox(InstanceLock &instanceLock, QObject *parent)
     : QObject(parent)
     , m_instanceLock(instanceLock)
-    , m_trayIcon(m_menu.form().mnuMainMenu,
-                 [this] { menu::BuildPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings); })
+    , m_trayIcon(m_menu.form().mainMenu, [this] { menu::BuildPopupMenu(m_menu.popup(), m_menu.form(), m_settings); })
     , m_trayCallback([this](QPoint position) { ShowPopupMenu(position); }, BringWindowsBack)
 {
     connect(&m_trayIcon, &TrayIcon::messageArrived, this,
@@ -74,9 +73,9 @@ Quillbox::Quillbox(InstanceLock &instanceLock, QObject *parent)
     });
     connect(&m_trayIcon, &TrayIcon::hostMissing, this, &Quillbox::TellTrayMissing);
     const FormMenu &form = m_menu.form();
-    connect(form.mnuConfiguration, &QAction::triggered, this, &Quillbox::ShowConfiguration);
-    connect(form.mnuAbout, &QAction::triggered, this, &Quillbox::ShowAbout);
-    connect(form.mnuExit, &QAction::triggered, this, &Quillbox::Exit);
+    connect(form.configurationItem, &QAction::triggered, this, &Quillbox::ShowConfiguration);
+    connect(form.aboutItem, &QAction::triggered, this, &Quillbox::ShowAbout);
+    connect(form.exitItem, &QAction::triggered, this, &Quillbox::Exit);
     // Logout, kill and Ctrl+C end the program as Exit does, unasked.
     connect(&m_terminationSignals, &TerminationSignals::received, this, &Quillbox::End);
     connect(&m_remoteCommands, &RemoteCommandServer::commandArrived, this, &Quillbox::runCommand);
@@ -118,7 +117,7 @@ bool Quillbox::startUp()
     InitializeGlobals();
     const IniScope settingsFile; // the repair and the load read the file once
     CheckSettings(m_settings, m_windowsDirectory, m_tempDirectory);
-    LoadSettings();
+    reloadSettings();
     m_trayIcon.add();
     return true;
 }
@@ -152,37 +151,37 @@ void Quillbox::InitializeGlobals()
     m_settings = Settings();
 }
 
-void Quillbox::LoadSettings()
+void Quillbox::reloadSettings()
 {
-    if (m_frmMain)
-        m_frmMain->LoadSettings();
+    if (m_configWindow)
+        m_configWindow->reloadFromFile();
     else
-        settings::LoadSettings(m_settings);
+        LoadSettings(m_settings);
 }
 
-ConfigWindow &Quillbox::frmMain()
+ConfigWindow &Quillbox::configWindow()
 {
     // Nothing the user has not asked for is built before the icon shows.
     // Made later, the window shows what the last LoadSettings read, as it
     // would had it been filled then.
-    if (!m_frmMain) {
-        m_frmMain = std::make_unique<ConfigWindow>(m_settings);
-        m_frmMain->ShowSettings();
+    if (!m_configWindow) {
+        m_configWindow = std::make_unique<ConfigWindow>(m_settings);
+        m_configWindow->ShowSettings();
     }
-    return *m_frmMain;
+    return *m_configWindow;
 }
 
-AboutBox &Quillbox::frmAbout()
+AboutBox &Quillbox::aboutBox()
 {
-    if (!m_frmAbout)
-        m_frmAbout = std::make_unique<AboutBox>();
-    return *m_frmAbout;
+    if (!m_aboutBox)
+        m_aboutBox = std::make_unique<AboutBox>();
+    return *m_aboutBox;
 }
 
 void Quillbox::ShowPopupMenu(QPoint position)
 {
     m_pendingDeactivation.await();
-    menu::ShowPopupMenu(m_menu.ctlPopupMenu(), m_menu.form(), m_settings, position);
+    menu::ShowPopupMenu(m_menu.popup(), m_menu.form(), m_settings, position);
 }
 
 void Quillbox::runCommand(Command command)
@@ -209,7 +208,7 @@ void Quillbox::ShowMenuAtPointer() { m_trayCallback.handle(TrayMessages::LeftBut
 
 void Quillbox::ShowConfiguration()
 {
-    frmMain().ShowConfiguration();
+    configWindow().ShowConfiguration();
     // OK may have changed the entries: hosts that keep a copy of the menu
     // fetch it again.
     m_trayIcon.menuChanged();
@@ -227,13 +226,13 @@ void Quillbox::TellTrayMissing()
     m_trayCallback.run([text] { ShowMessage(text, Information); });
 }
 
-void Quillbox::ShowAbout() { frmAbout().ShowAbout(); }
+void Quillbox::ShowAbout() { aboutBox().ShowAbout(); }
 
 bool Quillbox::exitConfirmationChecked() const
 {
     // A window never made holds what LoadSettings read: chkExit is checked
     // exactly when the option is on.
-    return m_frmMain ? m_frmMain->exitConfirmationChecked() : IsOn(m_settings.ExitConfirmation);
+    return m_configWindow ? m_configWindow->exitConfirmationChecked() : IsOn(m_settings.ExitConfirmation);
 }
 
 void Quillbox::Exit()

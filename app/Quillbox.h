@@ -54,11 +54,13 @@ private:
     // Quillbox.ini cannot be used.
     void tellUnusedIni();
     void InitializeGlobals();
-    void LoadSettings();
+    // LoadSettings, through the window once it is made, so that it shows
+    // what was read.
+    void reloadSettings();
     // The configuration window, made at its first use.
-    config::ConfigWindow &frmMain();
+    config::ConfigWindow &configWindow();
     // The About box, made at its first use.
-    about::AboutBox &frmAbout();
+    about::AboutBox &aboutBox();
     void ShowPopupMenu(QPoint position);
     void ShowConfiguration();
     void ShowAbout();
@@ -74,8 +76,8 @@ private:
     settings::Settings m_settings;
     QString m_windowsDirectory;
     QString m_tempDirectory;
-    std::unique_ptr<config::ConfigWindow> m_frmMain; // null until first used
-    std::unique_ptr<about::AboutBox> m_frmAbout; // null until first used
+    std::unique_ptr<config::ConfigWindow> m_configWindow; // null until first used
+    std::unique_ptr<about::AboutBox> m_aboutBox; // null until first used
     menu::TrayMenu m_menu;
     TrayIcon m_trayIcon; // after m_menu and m_settings, which it reads
     TrayCallback m_trayCallback;

@@ -118,12 +118,12 @@ Settings fullSettings()
 
 // One opening as a click makes it: rebuild, pop up until the menu is on
 // the screen, and close again.
-void openAndClose(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &settings)
+void openAndClose(PopupMenu &popup, FormMenu &form, const Settings &settings)
 {
-    BuildPopupMenu(ctlPopupMenu, form, settings);
-    form.mnuMainMenu->popup(QPoint(100, 100));
-    (void)QTest::qWaitForWindowExposed(form.mnuMainMenu);
-    form.mnuMainMenu->hide();
+    BuildPopupMenu(popup, form, settings);
+    form.mainMenu->popup(QPoint(100, 100));
+    (void)QTest::qWaitForWindowExposed(form.mainMenu);
+    form.mainMenu->hide();
     QCoreApplication::processEvents();
 }
 
@@ -159,12 +159,12 @@ void printTimes(const QList<Row> &rows)
 void printGrowth(const char *what, const Settings &settings)
 {
     FormMenu form;
-    PopupMenu ctlPopupMenu;
+    PopupMenu popup;
     for (int i = 0; i < 10; ++i)
-        openAndClose(ctlPopupMenu, form, settings);
+        openAndClose(popup, form, settings);
     const long after10 = residentKiB();
     for (int i = 10; i < 1000; ++i)
-        openAndClose(ctlPopupMenu, form, settings);
+        openAndClose(popup, form, settings);
     const long after1000 = residentKiB();
     std::printf("%-32s %10ld %12ld %14.2f\n", what, after10, after1000, (after1000 - after10) / 990.0);
 }
@@ -180,7 +180,7 @@ int main(int argc, char *argv[])
     const Settings defaults = defaultSettings();
     const Settings full = fullSettings();
     FormMenu form;
-    PopupMenu ctlPopupMenu;
+    PopupMenu popup;
 
     // Two sets of 2 x 100 entries that differ in every description.
     const Settings changedA = changedSettings(QStringLiteral(" a"));
@@ -200,16 +200,16 @@ int main(int argc, char *argv[])
          },
          [&loaded] { pressOk(loaded); }},
         {"OK, 2 x 100 entries, all changed: save + load", 10, [&] { pressOk(changedA); }, [&] { pressOk(changedB); }},
-        {"ReadIni of the last key", 2000, [] {}, [] { ReadFiles(QStringLiteral("File99Desc")); }},
+        {"ReadIni of the last key", 2000, [] {},
+         [] { ReadIni(QStringLiteral("Files"), QStringLiteral("File99Desc")); }},
         {"WriteIni, value unchanged", 2000, [] {},
          [] { WriteMisc(QStringLiteral("IconEffect"), QStringLiteral("1")); }},
         {"WriteIni, value changed (atomic replace)", 200, [] {},
          [&counter] { WriteMisc(QStringLiteral("IconEffect"), QString::number(++counter % 2)); }},
-        {"menu build, default entries", 2000, [] {}, [&] { BuildPopupMenu(ctlPopupMenu, form, defaults); }},
-        {"menu build, 2 x 100 entries, all effects", 500, [] {}, [&] { BuildPopupMenu(ctlPopupMenu, form, full); }},
-        {"menu build + open + close, default entries", 200, [] {}, [&] { openAndClose(ctlPopupMenu, form, defaults); }},
-        {"menu build + open + close, 200 entries, effects", 200, [] {},
-         [&] { openAndClose(ctlPopupMenu, form, full); }},
+        {"menu build, default entries", 2000, [] {}, [&] { BuildPopupMenu(popup, form, defaults); }},
+        {"menu build, 2 x 100 entries, all effects", 500, [] {}, [&] { BuildPopupMenu(popup, form, full); }},
+        {"menu build + open + close, default entries", 200, [] {}, [&] { openAndClose(popup, form, defaults); }},
+        {"menu build + open + close, 200 entries, effects", 200, [] {}, [&] { openAndClose(popup, form, full); }},
     });
 
     std::printf("\n%-32s %10s %12s %14s\n", "resident memory over openings", "KiB at 10", "KiB at 1000", "KiB/opening");

@@ -2,13 +2,14 @@
 
 #include "config/DefineDialog.h"
 #include "config/EntryEditor.h"
+#include "config/EntryPages.h"
 #include "config/Frame.h"
+#include "config/OptionBoxes.h"
 #include "config/OptionCheckBox.h"
 #include "config/TabPage.h"
 #include "platform/Autostart.h"
 #include "platform/ByteText.h"
 #include "resources/Resources.h"
-#include "settings/EntryKinds.h"
 #include "settings/IniFile.h"
 #include "ui/Messages.h"
 #include "ui/Twips.h"
@@ -23,7 +24,6 @@
 #include <QTabWidget>
 
 #include <cstring>
-#include <string_view>
 
 namespace quillbox::config {
 
@@ -31,15 +31,12 @@ using resources::BackgroundPicture;
 using settings::BackgroundBitmap;
 using settings::Entry;
 using settings::EntryKind;
-using settings::EntryKindInfo;
-using settings::EntryKinds;
 using settings::EntryList;
 using settings::IniScope;
 using settings::LoadSettings;
 using settings::OnOffOptionCount;
 using settings::OptionChoices;
 using settings::OptionIndex;
-using settings::OptionInfo;
 using settings::Options;
 using settings::SaveResult;
 using settings::SaveSettings;
@@ -62,41 +59,6 @@ QPushButton *newButton(QWidget *parent, const QString &caption)
     button->setAutoDefault(false);
     return button;
 }
-
-// Where each option's check box stands, in twips from the corner of its
-// frame. Some are wider, or a little further right, than first designed, so
-// that their captions are whole and apart in the wider desktop fonts; all
-// stay inside their frames.
-struct OptionBoxPlace
-{
-    const char *name;
-    bool inConfirmationFrame;
-    int left, top, width, height;
-};
-constexpr OptionBoxPlace optionBoxPlaces[] = {
-    {"chkDelete", true, 150, 300, 1845, 240},    {"chkSave", true, 2100, 300, 1710, 240},
-    {"chkExit", true, 3930, 300, 1455, 240},     {"chkIcon", false, 150, 300, 1140, 240},
-    {"chkBold", false, 1725, 300, 1440, 240},    {"chkButton", false, 3600, 300, 1710, 240},
-    {"chkBackgrnd", false, 150, 675, 1845, 240},
-};
-
-constexpr const OptionBoxPlace *placeOf(const char *box)
-{
-    for (const OptionBoxPlace &place : optionBoxPlaces) {
-        if (std::string_view(place.name) == box)
-            return &place;
-    }
-    return nullptr;
-}
-static_assert(
-    [] {
-        for (int i = 0; i < OnOffOptionCount; ++i) {
-            if (!placeOf(Options[i].checkBox))
-                return false;
-        }
-        return true;
-    }(),
-    "every option's check box has its place");
 
 struct BackgroundDesign
 {
@@ -145,28 +107,28 @@ ConfigWindow::ConfigWindow(Settings &settings, QWidget *parent)
     : FixedDialog(QStringLiteral("frmMain"), TwipsRect(0, 0, 5925, 3870).size(), parent)
     , m_settings(settings)
 {
-    m_tabConfigure = PlaceControl(new QTabWidget(this), "tabConfigure", 75, 75, 5760, 3255);
-    for (const EntryKindInfo &kind : EntryKinds)
-        m_tabConfigure->addTab(newEntriesPage(kind), kind.tabCaption);
-    m_tabConfigure->addTab(newMiscPage(), QStringLiteral("&Misc"));
+    m_tabs = PlaceControl(new QTabWidget(this), "tabConfigure", 75, 75, 5760, 3255);
+    for (const EntryPage &page : EntryPages)
+        m_tabs->addTab(newEntriesPage(page), page.pageCaption);
+    m_tabs->addTab(newMiscPage(), QStringLiteral("&Misc"));
 
-    auto *btnOk = PlaceControl(newButton(this, QStringLiteral("&Ok")), "btnOk", 3450, 3450, 1140, 315);
-    auto *btnCancel = PlaceControl(newButton(this, QStringLiteral("&Cancel")), "btnCancel", 4725, 3450, 1065, 315);
-    connect(btnOk, &QPushButton::clicked, this, &ConfigWindow::btnOk_Click);
-    connect(btnCancel, &QPushButton::clicked, this, &ConfigWindow::btnCancel_Click);
+    auto *okButton = PlaceControl(newButton(this, QStringLiteral("&Ok")), "btnOk", 3450, 3450, 1140, 315);
+    auto *cancelButton = PlaceControl(newButton(this, QStringLiteral("&Cancel")), "btnCancel", 4725, 3450, 1065, 315);
+    connect(okButton, &QPushButton::clicked, this, &ConfigWindow::onOk);
+    connect(cancelButton, &QPushButton::clicked, this, &ConfigWindow::onCancel);
 
-    m_frmDefine = new DefineDialog(this);
+    m_defineDialog = new DefineDialog(this);
     m_editor =
-        std::make_unique<EntryEditor>(m_settings, m_lists, *optionBox(&Settings::DeleteConfirmation), *m_frmDefine);
-    connect(m_frmDefine, &DefineDialog::entryDefined, this,
+        std::make_unique<EntryEditor>(m_settings, m_lists, *optionBox(&Settings::DeleteConfirmation), *m_defineDialog);
+    connect(m_defineDialog, &DefineDialog::entryDefined, this,
             [this](const QString &path, const QString &desc) { m_editor->StoreEntry(path, desc); });
 
-    chainTabOrder(btnOk, btnCancel);
+    chainTabOrder(okButton, cancelButton);
 }
 
 ConfigWindow::~ConfigWindow() = default;
 
-TabPage *ConfigWindow::newEntriesPage(const EntryKindInfo &info)
+TabPage *ConfigWindow::newEntriesPage(const EntryPage &info)
 {
     const EntryKind kind = info.kind;
     auto *page = new TabPage;
@@ -191,19 +153,18 @@ TabPage *ConfigWindow::newEntriesPage(const EntryKindInfo &info)
 TabPage *ConfigWindow::newMiscPage()
 {
     auto *page = new TabPage;
-    auto *frmConfirmation = new Frame(QStringLiteral("Confirm"), page);
-    frmConfirmation->setObjectName(QStringLiteral("frmConfirmation"));
-    page->place(frmConfirmation, 150, 450, 5415, 690);
-    auto *frmEffects = new Frame(QStringLiteral("Effects"), page);
-    frmEffects->setObjectName(QStringLiteral("frmEffects"));
-    page->place(frmEffects, 150, 1200, 5415, 1065);
+    auto *confirmFrame = new Frame(QStringLiteral("Confirm"), page);
+    confirmFrame->setObjectName(QStringLiteral("frmConfirmation"));
+    page->place(confirmFrame, 150, 450, 5415, 690);
+    auto *effectsFrame = new Frame(QStringLiteral("Effects"), page);
+    effectsFrame->setObjectName(QStringLiteral("frmEffects"));
+    page->place(effectsFrame, 150, 1200, 5415, 1065);
 
     for (int i = 0; i < OnOffOptionCount; ++i) {
-        const OptionInfo &option = Options[i];
-        const OptionBoxPlace &place = *placeOf(option.checkBox);
-        QWidget *frame = place.inConfirmationFrame ? frmConfirmation : frmEffects;
-        m_optionBoxes[i] = PlaceControl(new OptionCheckBox(QLatin1String(option.caption), frame), option.checkBox,
-                                        place.left, place.top, place.width, place.height);
+        const OptionBox &box = OptionBoxes[i];
+        QWidget *frame = box.inConfirmationFrame ? confirmFrame : effectsFrame;
+        m_optionBoxes[i] = PlaceControl(new OptionCheckBox(QLatin1String(box.caption), frame), box.name, box.left,
+                                        box.top, box.width, box.height);
     }
 
     const BackgroundDesign backgrounds[] = {
@@ -211,15 +172,15 @@ TabPage *ConfigWindow::newMiscPage()
         {"optBackgrd2", "picBackgrd2", 3150, palette().color(QPalette::Base)},
         {"optBackgrd3", "picBackgrd3", 4275, palette().color(QPalette::Base)},
     };
-    m_optBackgrd = new QButtonGroup(this);
+    m_backgroundGroup = new QButtonGroup(this);
     for (int number = 1; number <= 3; ++number) {
         const BackgroundDesign &design = backgrounds[number - 1];
-        auto *option = PlaceControl(new QRadioButton(frmEffects), design.option, design.optionLeft, 675, 240, 240);
+        auto *option = PlaceControl(new QRadioButton(effectsFrame), design.option, design.optionLeft, 675, 240, 240);
         option->setAccessibleName(QStringLiteral("Background bitmap %1").arg(number));
-        m_optBackgrd->addButton(option, number);
+        m_backgroundGroup->addButton(option, number);
 
-        auto *picture = PlaceControl(new QLabel(frmEffects), design.picture, design.optionLeft + 300, 675, 645, 240);
-        m_picBackgrd[number - 1] = picture;
+        auto *picture = PlaceControl(new QLabel(effectsFrame), design.picture, design.optionLeft + 300, 675, 645, 240);
+        m_backgroundPreviews[number - 1] = picture;
         picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         picture->setPixmap(BackgroundPicture(number));
@@ -231,28 +192,28 @@ TabPage *ConfigWindow::newMiscPage()
         picture->installEventFilter(this);
     }
 
-    auto *frmSession = new Frame(QStringLiteral("Session"), page);
-    frmSession->setObjectName(QStringLiteral("frmSession"));
-    page->place(frmSession, 150, 2325, 5415, 615);
-    m_chkAutostart = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), frmSession), "chkAutostart",
-                                  150, 300, 2500, 240);
+    auto *sessionFrame = new Frame(QStringLiteral("Session"), page);
+    sessionFrame->setObjectName(QStringLiteral("frmSession"));
+    page->place(sessionFrame, 150, 2325, 5415, 615);
+    m_autostartBox = PlaceControl(new QCheckBox(QStringLiteral("Start &with the desktop"), sessionFrame),
+                                  "chkAutostart", 150, 300, 2500, 240);
     return page;
 }
 
-void ConfigWindow::chainTabOrder(QWidget *btnOk, QWidget *btnCancel)
+void ConfigWindow::chainTabOrder(QWidget *okButton, QWidget *cancelButton)
 {
-    QList<QWidget *> order{m_tabConfigure};
-    for (const EntryKindInfo &kind : EntryKinds) {
-        for (const char *name : {kind.list, kind.addButton, kind.editButton, kind.deleteButton})
+    QList<QWidget *> order{m_tabs};
+    for (const EntryPage &page : EntryPages) {
+        for (const char *name : {page.list, page.addButton, page.editButton, page.deleteButton})
             order.append(findChild<QWidget *>(QLatin1String(name)));
     }
     for (OptionCheckBox *box : m_optionBoxes)
         order.append(box);
-    for (QAbstractButton *option : m_optBackgrd->buttons())
+    for (QAbstractButton *option : m_backgroundGroup->buttons())
         order.append(option);
-    order.append(m_chkAutostart);
-    order.append(btnOk);
-    order.append(btnCancel);
+    order.append(m_autostartBox);
+    order.append(okButton);
+    order.append(cancelButton);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -261,8 +222,8 @@ bool ConfigWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         for (int number = 1; number <= 3; ++number) {
-            if (watched == m_picBackgrd[number - 1]) {
-                QAbstractButton *option = m_optBackgrd->button(number);
+            if (watched == m_backgroundPreviews[number - 1]) {
+                QAbstractButton *option = m_backgroundGroup->button(number);
                 option->setFocus(Qt::MouseFocusReason);
                 option->click();
                 return true;
@@ -278,9 +239,9 @@ OptionCheckBox *ConfigWindow::optionBox(QString Settings::*option) const
     return index >= 0 && index < OnOffOptionCount ? m_optionBoxes[index] : nullptr;
 }
 
-void ConfigWindow::LoadSettings()
+void ConfigWindow::reloadFromFile()
 {
-    settings::LoadSettings(m_settings);
+    LoadSettings(m_settings);
     ShowSettings();
 }
 
@@ -288,17 +249,17 @@ void ConfigWindow::ShowSettings()
 {
     for (int i = 0; i < OnOffOptionCount; ++i)
         showOption(m_optionBoxes[i], m_settings.*Options[i].field);
-    m_optBackgrd->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);
-    for (const EntryKindInfo &kind : EntryKinds)
-        fillList(m_lists.at(kind.kind), m_settings.*kind.entries);
-    m_chkAutostart->setChecked(Autostart::isEnabled());
+    m_backgroundGroup->button(BackgroundBitmap(m_settings.BackgroundNumber))->setChecked(true);
+    for (const EntryPage &page : EntryPages)
+        fillList(m_lists.at(page.kind), m_settings.entries(page.kind));
+    m_autostartBox->setChecked(Autostart::isEnabled());
 }
 
 void ConfigWindow::ShowConfiguration()
 {
-    m_tabConfigure->setCurrentIndex(0);
+    m_tabs->setCurrentIndex(0);
     // Every opening starts where the first did, with the focus on the tabs.
-    m_tabConfigure->setFocus();
+    m_tabs->setFocus();
     exec();
 }
 
@@ -312,7 +273,7 @@ OptionChoices ConfigWindow::optionChoices() const
     OptionChoices choices;
     for (int i = 0; i < OnOffOptionCount; ++i)
         choices.checkStates[i] = checkStateNumber(m_optionBoxes[i]->checkState());
-    choices.selectedBackground = qMax(0, m_optBackgrd->checkedId());
+    choices.selectedBackground = qMax(0, m_backgroundGroup->checkedId());
     return choices;
 }
 
@@ -323,12 +284,12 @@ bool ConfirmSave(const OptionChoices &choices)
     return choices.checkStates[saveBox] != 1 || Ask(QStringLiteral("Do you want to save your changes ?"));
 }
 
-void ConfigWindow::btnOk_Click()
+void ConfigWindow::onOk()
 {
     const OptionChoices choices = optionChoices();
     // No writes nothing and shows the file as it stands.
     if (!ConfirmSave(choices)) {
-        LoadSettings();
+        reloadFromFile();
         hide();
         return;
     }
@@ -337,7 +298,7 @@ void ConfigWindow::btnOk_Click()
     // failure there leaves everything as it was. If the settings then
     // cannot be saved, the entry is put back as it stood.
     const std::optional<QByteArray> entryBefore = Autostart::currentEntry();
-    int error = Autostart::setEnabled(m_chkAutostart->isChecked());
+    int error = Autostart::setEnabled(m_autostartBox->isChecked());
     if (error == 0) {
         // The save and the load after it read the file once.
         const IniScope settingsFile;
@@ -346,7 +307,7 @@ void ConfigWindow::btnOk_Click()
             error = saved.error;
             Autostart::restoreEntry(entryBefore);
         } else {
-            LoadSettings();
+            reloadFromFile();
         }
     }
     if (error != 0) {
@@ -360,9 +321,9 @@ void ConfigWindow::btnOk_Click()
     hide();
 }
 
-void ConfigWindow::btnCancel_Click()
+void ConfigWindow::onCancel()
 {
-    LoadSettings();
+    reloadFromFile();
     hide();
 }
 

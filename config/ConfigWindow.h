@@ -13,14 +13,11 @@ class QLabel;
 class QListWidget;
 class QTabWidget;
 
-namespace quillbox::settings {
-struct EntryKindInfo;
-}
-
 namespace quillbox::config {
 
 class DefineDialog;
 class EntryEditor;
+struct EntryPage;
 class OptionCheckBox;
 class TabPage;
 
@@ -42,14 +39,14 @@ public:
 
     // Reads the file into Settings and fills the controls from it; no tab
     // is chosen, no list item selected, and the window is not shown.
-    void LoadSettings();
+    void reloadFromFile();
 
-    // Fills the controls from Settings as they stand, as LoadSettings does
+    // Fills the controls from Settings as they stand, as reloadFromFile does
     // after reading: for a window made after the settings were loaded.
     void ShowSettings();
 
     // Opens the window modally on its first tab, showing what the last
-    // LoadSettings put into it; returns when OK or Cancel has hidden it.
+    // reloadFromFile put into it; returns when OK or Cancel has hidden it.
     void ShowConfiguration();
 
     // Whether chkExit is checked (state 1) now: exiting asks only then.
@@ -59,26 +56,26 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TabPage *newEntriesPage(const settings::EntryKindInfo &info);
+    TabPage *newEntriesPage(const EntryPage &info);
     TabPage *newMiscPage();
-    void chainTabOrder(QWidget *btnOk, QWidget *btnCancel);
+    void chainTabOrder(QWidget *okButton, QWidget *cancelButton);
     OptionCheckBox *optionBox(QString settings::Settings::*option) const;
     settings::OptionChoices optionChoices() const;
-    void btnOk_Click();
-    void btnCancel_Click();
+    void onOk();
+    void onCancel();
 
     settings::Settings &m_settings;
-    QTabWidget *m_tabConfigure = nullptr;
+    QTabWidget *m_tabs = nullptr;
     // lstFolders and lstFiles.
     std::map<settings::EntryKind, QListWidget *> m_lists;
     // In the order of Options.
     std::array<OptionCheckBox *, settings::OnOffOptionCount> m_optionBoxes{};
     // optBackgrd1 to 3 with the ids 1 to 3.
-    QButtonGroup *m_optBackgrd = nullptr;
-    std::array<QLabel *, 3> m_picBackgrd{};
+    QButtonGroup *m_backgroundGroup = nullptr;
+    std::array<QLabel *, 3> m_backgroundPreviews{};
     // Not a setting of the file: the desktop's autostart entry.
-    QCheckBox *m_chkAutostart = nullptr;
-    DefineDialog *m_frmDefine = nullptr;
+    QCheckBox *m_autostartBox = nullptr;
+    DefineDialog *m_defineDialog = nullptr;
     std::unique_ptr<EntryEditor> m_editor;
 };
 

@@ -34,8 +34,8 @@ private:
     void Browse();
     void AcceptDefinition();
 
-    QLineEdit *m_txtName = nullptr;
-    QLineEdit *m_txtDescription = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
+    QLineEdit *m_descriptionEdit = nullptr;
     QString m_name;
     QString m_description;
     settings::EntryKind m_kind = settings::EntryKind::Folder;

@@ -1,8 +1,8 @@
 #include "config/EntryEditor.h"
 
 #include "config/DefineDialog.h"
+#include "config/EntryPages.h"
 #include "platform/ByteText.h"
-#include "settings/EntryKinds.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
@@ -14,10 +14,8 @@ namespace quillbox::config {
 
 using settings::Entry;
 using settings::EntryKind;
-using settings::EntryKindInfo;
 using settings::EntryList;
 using settings::EntrySlots;
-using settings::KindInfo;
 using settings::Settings;
 using ui::Ask;
 using ui::Exclamation;
@@ -36,14 +34,14 @@ int selectedRow(const QListWidget &list)
 } // namespace
 
 EntryEditor::EntryEditor(Settings &settings, const std::map<EntryKind, QListWidget *> &lists,
-                         const QCheckBox &chkDelete, DefineDialog &frmDefine)
+                         const QCheckBox &deleteConfirmBox, DefineDialog &defineDialog)
     : m_settings(settings)
     , m_lists(lists)
-    , m_chkDelete(chkDelete)
-    , m_frmDefine(frmDefine)
+    , m_deleteConfirmBox(deleteConfirmBox)
+    , m_defineDialog(defineDialog)
 {}
 
-QListWidget &EntryEditor::listBox() { return *m_lists.at(DefineKind); }
+QListWidget &EntryEditor::listBox() { return *m_lists.at(m_kind); }
 
 void EntryEditor::selectNothing()
 {
@@ -53,37 +51,37 @@ void EntryEditor::selectNothing()
 
 void EntryEditor::AddEntry(EntryKind kind)
 {
-    DefineKind = kind;
+    m_kind = kind;
     const int count = listBox().count();
     if (count >= EntrySlots) {
-        ShowMessage(QStringLiteral("Maximum of ") + QString::number(EntrySlots) + KindInfo(kind).listFullEnd,
+        ShowMessage(QStringLiteral("Maximum of ") + QString::number(EntrySlots) + PageOf(kind).listFullEnd,
                     Exclamation);
         return;
     }
-    DefineIndex = count;
-    m_frmDefine.setFields(QString(), QString());
-    m_frmDefine.ShowDefineDialog(kind);
+    m_slot = count;
+    m_defineDialog.setFields(QString(), QString());
+    m_defineDialog.ShowDefineDialog(kind);
 }
 
 void EntryEditor::EditEntry(EntryKind kind)
 {
-    DefineKind = kind;
-    DefineIndex = selectedRow(listBox());
-    if (DefineIndex == -1) {
-        ShowMessage(KindInfo(kind).nothingSelected, Exclamation);
+    m_kind = kind;
+    m_slot = selectedRow(listBox());
+    if (m_slot == -1) {
+        ShowMessage(PageOf(kind).nothingSelected, Exclamation);
         return;
     }
-    const Entry &entry = entries()[DefineIndex];
-    m_frmDefine.setFields(entry.Path, entry.Desc);
-    m_frmDefine.ShowDefineDialog(kind);
+    const Entry &entry = entries()[m_slot];
+    m_defineDialog.setFields(entry.Path, entry.Desc);
+    m_defineDialog.ShowDefineDialog(kind);
 }
 
 void EntryEditor::DeleteEntry(EntryKind kind)
 {
-    DefineKind = kind;
-    DefineIndex = selectedRow(listBox());
-    const EntryKindInfo &info = KindInfo(kind);
-    if (DefineIndex == -1) {
+    m_kind = kind;
+    m_slot = selectedRow(listBox());
+    const EntryPage &info = PageOf(kind);
+    if (m_slot == -1) {
         ShowMessage(info.nothingSelected, Exclamation);
         return;
     }
@@ -91,25 +89,25 @@ void EntryEditor::DeleteEntry(EntryKind kind)
         ShowMessage(info.lastEntry, Exclamation);
         return;
     }
-    if (m_chkDelete.checkState() == Qt::Checked && !Ask(info.confirmDelete))
+    if (m_deleteConfirmBox.checkState() == Qt::Checked && !Ask(info.confirmDelete))
         return;
 
     EntryList &list = entries();
-    std::move(list.begin() + DefineIndex + 1, list.end(), list.begin() + DefineIndex);
+    std::move(list.begin() + m_slot + 1, list.end(), list.begin() + m_slot);
     list.back() = Entry();
-    delete listBox().takeItem(DefineIndex);
+    delete listBox().takeItem(m_slot);
     selectNothing();
 }
 
 void EntryEditor::StoreEntry(const QString &path, const QString &desc)
 {
-    entries()[DefineIndex] = {path, desc};
+    entries()[m_slot] = {path, desc};
     QListWidget &list = listBox();
-    if (DefineIndex == list.count()) {
+    if (m_slot == list.count()) {
         list.addItem(ByteText::readable(desc));
         return;
     }
-    list.item(DefineIndex)->setText(ByteText::readable(desc));
+    list.item(m_slot)->setText(ByteText::readable(desc));
     selectNothing();
 }
 

@@ -20,7 +20,7 @@ public:
     // lists: the list box of each kind. chkDelete: the box whose current
     // state decides whether a delete asks.
     EntryEditor(settings::Settings &settings, const std::map<settings::EntryKind, QListWidget *> &lists,
-                const QCheckBox &chkDelete, DefineDialog &frmDefine);
+                const QCheckBox &deleteConfirmBox, DefineDialog &defineDialog);
 
     // Opens the definition dialog empty for a new entry, unless the list is
     // full.
@@ -30,23 +30,23 @@ public:
     // Deletes the selected entry, after asking when chkDelete is checked;
     // the last entry of a list is never deleted.
     void DeleteEntry(settings::EntryKind kind);
-    // Stores an accepted definition in slot DefineIndex of the list of
-    // DefineKind: appended when it is one past the last, else replaced.
+    // Stores an accepted definition in slot m_slot of the list of
+    // m_kind: appended when it is one past the last, else replaced.
     void StoreEntry(const QString &path, const QString &desc);
 
 private:
-    settings::EntryList &entries() { return m_settings.entries(DefineKind); }
+    settings::EntryList &entries() { return m_settings.entries(m_kind); }
     QListWidget &listBox();
     void selectNothing();
 
     settings::Settings &m_settings;
     const std::map<settings::EntryKind, QListWidget *> m_lists;
-    const QCheckBox &m_chkDelete;
-    DefineDialog &m_frmDefine;
+    const QCheckBox &m_deleteConfirmBox;
+    DefineDialog &m_defineDialog;
 
     // The list and slot the current operation works on; -1: no selection.
-    settings::EntryKind DefineKind = settings::EntryKind::Folder;
-    int DefineIndex = 0;
+    settings::EntryKind m_kind = settings::EntryKind::Folder;
+    int m_slot = 0;
 };
 
 } // namespace quillbox::config

@@ -28,11 +28,11 @@ void TabPage::moveEvent(QMoveEvent *event)
 
 void TabPage::placeControls()
 {
-    QWidget *tabWidget = parentWidget();
-    while (tabWidget && !qobject_cast<QTabWidget *>(tabWidget))
-        tabWidget = tabWidget->parentWidget();
+    QWidget *tabs = parentWidget();
+    while (tabs && !qobject_cast<QTabWidget *>(tabs))
+        tabs = tabs->parentWidget();
     // Until the page is in its tab widget and laid out, any place will do.
-    const QPoint pageCorner = tabWidget ? mapTo(tabWidget, QPoint()) : QPoint();
+    const QPoint pageCorner = tabs ? mapTo(tabs, QPoint()) : QPoint();
     for (const auto &[control, rect] : m_controls)
         control->setGeometry(rect.translated(-pageCorner));
 }

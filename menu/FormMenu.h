@@ -5,9 +5,10 @@
 
 namespace quillbox::menu {
 
-// The program's fixed menu tree. The popup shows the items of mnuMainMenu;
-// every item's objectName is its name, which is also its key in the popup
-// component. The two heads get their entries from the component.
+// The program's fixed menu tree. The popup shows the items of mainMenu. The
+// members are named by role; each item's objectName (mnuMainMenu,
+// mnuMainFolder...) is its key in the popup component. The two heads get
+// their entries from the component.
 class FormMenu
 {
     // First, so that it is made before the items and outlives them.
@@ -18,17 +19,17 @@ public:
     FormMenu(const FormMenu &) = delete;
     FormMenu &operator=(const FormMenu &) = delete;
 
-    QMenu *const mnuMainMenu;
-    QAction *const mnuMainFolder;
-    QAction *const mnuMainFile;
-    QAction *const mnuSeparator1;
-    QAction *const mnuScreenSaver;
-    QAction *const mnuSeparator2;
-    QAction *const mnuConfiguration;
-    QAction *const mnuAbout;
-    QAction *const mnuHide;
-    QAction *const mnuSeparator3;
-    QAction *const mnuExit;
+    QMenu *const mainMenu;
+    QAction *const foldersHead;
+    QAction *const filesHead;
+    QAction *const separator1;
+    QAction *const screenSaverItem;
+    QAction *const separator2;
+    QAction *const configurationItem;
+    QAction *const aboutItem;
+    QAction *const hideItem;
+    QAction *const separator3;
+    QAction *const exitItem;
 };
 
 } // namespace quillbox::menu

@@ -73,7 +73,7 @@ void PopupMenu::AttachForm(FormMenu &form)
         m_keys.remove(item.key);
         return true;
     });
-    attachAction(form.mnuMainMenu->menuAction(), nullptr, true);
+    attachAction(form.mainMenu->menuAction(), nullptr, true);
 }
 
 void PopupMenu::attachAction(QAction *action, QAction *parent, bool topMenu)
@@ -270,8 +270,7 @@ void PopupMenu::ItemBold(const QString &key, bool bold)
     applyBold(*item);
 }
 
-int PopupMenu::AddChild(const QString &caption, const QString &key, const QString &tag, int /*value*/, int parentIndex,
-                        int iconIndex)
+int PopupMenu::AddChild(const QString &caption, const QString &key, const QString &tag, int parentIndex, int iconIndex)
 {
     if (parentIndex < 0 || parentIndex >= ItemCount() || !m_items[parentIndex].action || m_keys.contains(key))
         return -1;

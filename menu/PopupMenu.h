@@ -22,7 +22,7 @@ namespace quillbox::menu {
 class FormMenu;
 class PopupMenuStyle;
 
-// The popup-menu component (ctlPopupMenu): it draws the menus of the form it
+// The popup-menu component: it draws the menus of the form it
 // is attached to and keeps one list of items, the form's own items (keyed by
 // their names) and the ones added under them. Items are numbered in that
 // list from 0; the numbers of later items shift when items are cleared.
@@ -67,10 +67,9 @@ public:
 
     // Appends an item as the last child of item parentIndex, which then opens
     // as a submenu. The caption is shown as typed ("&" is no mnemonic).
-    // value is taken for the callers' sake and not kept: nothing reads it.
     // Returns the new item's number; -1 (nothing added) for an unknown
     // parent or a key already in use.
-    int AddChild(const QString &caption, const QString &key, const QString &tag, int value, int parentIndex,
+    int AddChild(const QString &caption, const QString &key, const QString &tag, int parentIndex,
                  int iconIndex = NoIcon);
 
     QString ItemTag(const QString &key) const;

@@ -1,12 +1,15 @@
 #include "menu/ScreenSaver.h"
 
+#include "platform/CommandLine.h"
 #include "platform/Runner.h"
 #include "platform/ScreenSaverProgram.h"
 #include "ui/Messages.h"
 
 namespace quillbox::menu {
 
+using platform::BuildCommandLine;
 using platform::CurrentRunner;
+using platform::ParsedCommandLine;
 using platform::Runner;
 using platform::ScreenSaverProgram;
 using ui::Exclamation;
@@ -21,8 +24,7 @@ void StartScreenSaver()
         ShowMessage(QStringLiteral("No screen saver installed !"), Exclamation);
         return;
     }
-    CurrentRunner().startCommandLine(QLatin1String("rundll32.exe url.dll,FileProtocolHandler ") + path,
-                                     Runner::Minimized);
+    CurrentRunner().startCommandLine(BuildCommandLine(ParsedCommandLine::OpenTarget, path), Runner::Minimized);
 }
 
 } // namespace quillbox::menu

@@ -1,9 +1,10 @@
 #include "menu/ShowPopupMenu.h"
 
+#include "menu/EntryMenus.h"
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
 #include "resources/Resources.h"
-#include "settings/EntryKinds.h"
+#include "settings/Settings.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -19,8 +20,6 @@ using resources::MenuIcon;
 using resources::MenuIconCount;
 using settings::BackgroundBitmap;
 using settings::Entry;
-using settings::EntryKindInfo;
-using settings::EntryKinds;
 using settings::EntryList;
 using settings::EntrySlots;
 using settings::IsOn;
@@ -28,7 +27,7 @@ using settings::Settings;
 
 namespace {
 
-// Icons of the menu, in the order of ilsIcons; each kind's row names the
+// Icons of the menu, in the order of menuIcons; each kind's row names the
 // icon of its entries.
 enum MenuIconIndex {
     HeadIcon,
@@ -41,7 +40,7 @@ enum MenuIconIndex {
     ExitIcon
 };
 
-QList<QIcon> ilsIcons()
+QList<QIcon> menuIcons()
 {
     QList<QIcon> icons;
     for (int i = 0; i < MenuIconCount; ++i)
@@ -49,42 +48,39 @@ QList<QIcon> ilsIcons()
     return icons;
 }
 
-void fillHead(PopupMenu &ctlPopupMenu, const QString &headKey, const EntryList &entries, const QString &keyStem,
-              int entryIcon, bool iconsOn, bool boldOn)
+void fillHead(PopupMenu &popup, const QString &headKey, const EntryList &entries, const QString &keyStem, int entryIcon,
+              bool iconsOn, bool boldOn)
 {
-    ctlPopupMenu.ClearChildren(headKey);
-    const int head = ctlPopupMenu.IndexOfKey(headKey);
+    popup.ClearChildren(headKey);
+    const int head = popup.IndexOfKey(headKey);
     if (iconsOn)
-        ctlPopupMenu.ItemIconIndex(headKey, HeadIcon);
-    ctlPopupMenu.ItemBold(headKey, boldOn);
+        popup.ItemIconIndex(headKey, HeadIcon);
+    popup.ItemBold(headKey, boldOn);
     for (int slot = 0; slot < EntrySlots; ++slot) {
         const Entry &entry = entries[slot];
         if (!entry.isUsed())
             continue;
         const QString key = keyStem + QLatin1Char('(') + QString::number(slot) + QLatin1Char(')');
-        if (iconsOn)
-            ctlPopupMenu.AddChild(entry.Desc, key, entry.Path, 0, head, entryIcon);
-        else
-            ctlPopupMenu.AddChild(entry.Desc, key, entry.Path, 0, head);
-        ctlPopupMenu.ItemBold(key, boldOn);
+        popup.AddChild(entry.Desc, key, entry.Path, head, iconsOn ? entryIcon : PopupMenu::NoIcon);
+        popup.ItemBold(key, boldOn);
     }
 }
 
 } // namespace
 
-void BuildPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &settings)
+void BuildPopupMenu(PopupMenu &popup, FormMenu &form, const Settings &settings)
 {
     const bool iconsOn = IsOn(settings.IconEffect);
     const bool boldOn = IsOn(settings.BoldEffect);
 
-    form.mnuMainMenu->menuAction()->setVisible(false);
-    form.mnuMainMenu->menuAction()->setVisible(true);
-    ctlPopupMenu.AttachForm(form);
-    ctlPopupMenu.Icons(ilsIcons());
+    form.mainMenu->menuAction()->setVisible(false);
+    form.mainMenu->menuAction()->setVisible(true);
+    popup.AttachForm(form);
+    popup.Icons(menuIcons());
 
-    for (const EntryKindInfo &kind : EntryKinds)
-        fillHead(ctlPopupMenu, kind.menuHead, settings.*kind.entries, kind.menuKeyStem, kind.menuIcon, iconsOn, boldOn);
-    ctlPopupMenu.HideSpareItems();
+    for (const EntryMenu &menu : EntryMenus)
+        fillHead(popup, menu.head, settings.entries(menu.kind), menu.keyStem, menu.icon, iconsOn, boldOn);
+    popup.HideSpareItems();
 
     static const QLatin1String commands[] = {QLatin1String("mnuScreenSaver"), QLatin1String("mnuConfiguration"),
                                              QLatin1String("mnuAbout"), QLatin1String("mnuHide"),
@@ -92,16 +88,16 @@ void BuildPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &set
     if (iconsOn) {
         int icon = ScreenSaverIcon;
         for (const QLatin1String command : commands)
-            ctlPopupMenu.ItemIconIndex(command, icon++);
+            popup.ItemIconIndex(command, icon++);
     }
     for (const QLatin1String command : commands)
-        ctlPopupMenu.ItemBold(command, boldOn);
+        popup.ItemBold(command, boldOn);
 
     if (IsOn(settings.BackgroundEffect))
-        ctlPopupMenu.BackgroundPicture(BackgroundPicture(BackgroundBitmap(settings.BackgroundNumber)));
+        popup.BackgroundPicture(BackgroundPicture(BackgroundBitmap(settings.BackgroundNumber)));
     else
-        ctlPopupMenu.ClearBackground();
-    ctlPopupMenu.SelectionStyle(IsOn(settings.ButtonEffect) ? 1 : 0);
+        popup.ClearBackground();
+    popup.SelectionStyle(IsOn(settings.ButtonEffect) ? 1 : 0);
 }
 
 namespace {
@@ -136,12 +132,12 @@ QPoint PopupPosition(QPoint position)
     return clampedInto(clampedInto(position, nearest->geometry()), workArea.isEmpty() ? nearest->geometry() : workArea);
 }
 
-void ShowPopupMenu(PopupMenu &ctlPopupMenu, FormMenu &form, const Settings &settings, QPoint position)
+void ShowPopupMenu(PopupMenu &popup, FormMenu &form, const Settings &settings, QPoint position)
 {
-    BuildPopupMenu(ctlPopupMenu, form, settings);
+    BuildPopupMenu(popup, form, settings);
     // QMenu keeps the menu on the screen that holds its corner, turning it
     // above or left of the point where it would run off.
-    form.mnuMainMenu->exec(PopupPosition(position));
+    form.mainMenu->exec(PopupPosition(position));
 }
 
 } // namespace quillbox::menu

@@ -17,13 +17,12 @@ constexpr int FontLoadDelayMs = 1000;
 
 TrayMenu::TrayMenu()
 {
-    QObject::connect(&m_ctlPopupMenu, &PopupMenu::ItemClick, &m_ctlPopupMenu,
-                     [this](int itemNumber) { LaunchMenuItem(m_ctlPopupMenu, itemNumber); });
-    QObject::connect(m_form.mnuScreenSaver, &QAction::triggered, &m_ctlPopupMenu, [] { StartScreenSaver(); });
+    QObject::connect(&m_popup, &PopupMenu::ItemClick, &m_popup,
+                     [this](int itemNumber) { LaunchMenuItem(m_popup, itemNumber); });
+    QObject::connect(m_form.screenSaverItem, &QAction::triggered, &m_popup, [] { StartScreenSaver(); });
     // Loading the desktop's fonts takes longer than building and showing
     // the menu: do it once the program is up, not on the first click.
-    QTimer::singleShot(FontLoadDelayMs, &m_ctlPopupMenu,
-                       [this] { m_ctlPopupMenu.LoadFonts(m_form.mnuConfiguration->text()); });
+    QTimer::singleShot(FontLoadDelayMs, &m_popup, [this] { m_popup.LoadFonts(m_form.configurationItem->text()); });
 }
 
 } // namespace quillbox::menu

@@ -16,11 +16,11 @@ public:
     TrayMenu();
 
     FormMenu &form() { return m_form; }
-    PopupMenu &ctlPopupMenu() { return m_ctlPopupMenu; }
+    PopupMenu &popup() { return m_popup; }
 
 private:
     FormMenu m_form;
-    PopupMenu m_ctlPopupMenu;
+    PopupMenu m_popup;
 };
 
 } // namespace quillbox::menu

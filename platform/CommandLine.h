@@ -17,6 +17,10 @@ struct ParsedCommandLine
     QString target; // X, exactly as it stood in the line
 };
 
+// The command line of kind for target; ParseCommandLine gives both back.
+// Unknown builds an empty line.
+QString BuildCommandLine(ParsedCommandLine::Kind kind, const QString &target);
+
 ParsedCommandLine ParseCommandLine(const QString &line);
 
 } // namespace quillbox::platform

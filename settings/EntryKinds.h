@@ -4,12 +4,10 @@
 
 namespace quillbox::settings {
 
-// Everything that differs between the two entry lists, one row a kind, so
-// that code looks a kind's names and texts up here instead of choosing
-// between them. The windows' layout is their own.
-
-// How the definition dialog's Browse... lets the user pick a path.
-enum class PathChooserKind { Folder, File };
+// How the two entry lists are stored, one row a kind, so that code looks a
+// kind's section and keys up here instead of choosing between them. The
+// menu and the configuration window keep their own rows (menu/EntryMenus.h,
+// config/EntryPages.h).
 
 struct EntryKindInfo
 {
@@ -23,40 +21,6 @@ struct EntryKindInfo
     QLatin1String keyPrefix;
     // The two entries a list without entry 0 gets at start-up.
     std::array<Entry, 2> (*defaults)(const QString &windowsDirectory, const QString &tempDirectory);
-
-    // The popup menu: the head the entries hang under, the stem of their
-    // keys ("mnuFolder" of mnuFolder(3)), their icon's index among the
-    // menu's icons, and the command line that opens an entry's path:
-    // openCommand, the path, openCommandEnd.
-    QLatin1String menuHead;
-    QLatin1String menuKeyStem;
-    int menuIcon;
-    QLatin1String openCommand;
-    QLatin1String openCommandEnd;
-
-    // The configuration window: the tab, the frame around the list, the list
-    // and its buttons.
-    QLatin1String tabCaption;
-    const char *frame;
-    QLatin1String frameCaption;
-    const char *list;
-    const char *addButton;
-    const char *editButton;
-    const char *deleteButton;
-
-    // The definition dialog's Browse...: the chooser, its title, and the
-    // name filter of a file chooser.
-    PathChooserKind chooser;
-    QLatin1String chooserTitle;
-    QLatin1String chooserFilter;
-
-    // Messages: the end of "Maximum of 100 defined folders reached !", and
-    // the others whole.
-    QLatin1String listFullEnd;
-    QLatin1String nothingSelected;
-    QLatin1String lastEntry;
-    QLatin1String confirmDelete;
-    QLatin1String nothingEntered;
 };
 
 // In the order the lists are read, written and shown.
@@ -69,26 +33,6 @@ inline constexpr std::array<EntryKindInfo, 2> EntryKinds = {{
         .defaults = [](const QString &windowsDirectory, const QString &tempDirectory) -> std::array<Entry, 2> {
             return {{{windowsDirectory, QStringLiteral("Windows")}, {tempDirectory, QStringLiteral("Temp")}}};
         },
-        .menuHead = QLatin1String("mnuMainFolder"),
-        .menuKeyStem = QLatin1String("mnuFolder"),
-        .menuIcon = 1,
-        .openCommand = QLatin1String("explorer.exe /n,/e,\""),
-        .openCommandEnd = QLatin1String("\""),
-        .tabCaption = QLatin1String("&Folders"),
-        .frame = "frmFolders",
-        .frameCaption = QLatin1String("Defined folder(s)"),
-        .list = "lstFolders",
-        .addButton = "btnFolderAdd",
-        .editButton = "btnFolderEdit",
-        .deleteButton = "btnFolderDelete",
-        .chooser = PathChooserKind::Folder,
-        .chooserTitle = QLatin1String("Select a folder..."),
-        .chooserFilter = QLatin1String(),
-        .listFullEnd = QLatin1String(" defined folders reached !"),
-        .nothingSelected = QLatin1String("No folder selected !"),
-        .lastEntry = QLatin1String("Cannot delete all folders !"),
-        .confirmDelete = QLatin1String("Are you sure you want to delete this folder ?"),
-        .nothingEntered = QLatin1String("No folder entered !"),
     },
     {
         .kind = EntryKind::File,
@@ -99,28 +43,6 @@ inline constexpr std::array<EntryKindInfo, 2> EntryKinds = {{
             return {{{QStringLiteral("Regedit.exe"), QStringLiteral("Regedit")},
                      {QStringLiteral("Telnet.exe"), QStringLiteral("Telnet")}}};
         },
-        .menuHead = QLatin1String("mnuMainFile"),
-        .menuKeyStem = QLatin1String("mnuFile"),
-        .menuIcon = 2,
-        .openCommand = QLatin1String("rundll32.exe url.dll,FileProtocolHandler "),
-        .openCommandEnd = QLatin1String(),
-        .tabCaption = QLatin1String("F&iles"),
-        .frame = "frmFiles",
-        .frameCaption = QLatin1String("Defined file(s)"),
-        .list = "lstFiles",
-        .addButton = "btnFileAdd",
-        .editButton = "btnFileEdit",
-        .deleteButton = "btnFileDelete",
-        .chooser = PathChooserKind::File,
-        .chooserTitle = QLatin1String("Select a file"),
-        // "*.*" as the user knows it, matching every file: Linux file names
-        // need no dot.
-        .chooserFilter = QLatin1String("*.* (*)"),
-        .listFullEnd = QLatin1String(" defined files reached !"),
-        .nothingSelected = QLatin1String("No file selected !"),
-        .lastEntry = QLatin1String("Cannot delete all files !"),
-        .confirmDelete = QLatin1String("Are you sure you want to delete this file ?"),
-        .nothingEntered = QLatin1String("No file entered !"),
     },
 }};
 

@@ -160,9 +160,5 @@ void WriteIni(const QString &section, const QString &key, const IniValue &value)
 
 QString ReadMisc(const QString &key) { return ReadIni(QStringLiteral("Misc"), key); }
 void WriteMisc(const QString &key, const IniValue &value) { WriteIni(QStringLiteral("Misc"), key, value); }
-QString ReadFolders(const QString &key) { return ReadIni(QStringLiteral("Folders"), key); }
-void WriteFolders(const QString &key, const IniValue &value) { WriteIni(QStringLiteral("Folders"), key, value); }
-QString ReadFiles(const QString &key) { return ReadIni(QStringLiteral("Files"), key); }
-void WriteFiles(const QString &key, const IniValue &value) { WriteIni(QStringLiteral("Files"), key, value); }
 
 } // namespace quillbox::settings

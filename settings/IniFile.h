@@ -49,10 +49,6 @@ void WriteIni(const QString &section, const QString &key, const IniValue &value)
 
 QString ReadMisc(const QString &key);
 void WriteMisc(const QString &key, const IniValue &value);
-QString ReadFolders(const QString &key);
-void WriteFolders(const QString &key, const IniValue &value);
-QString ReadFiles(const QString &key);
-void WriteFiles(const QString &key, const IniValue &value);
 
 // While one lives, every read and write of Quillbox.ini works on one copy
 // of the file, read at the first of them, and the changes reach the file

@@ -53,48 +53,29 @@ int BackgroundBitmap(const QString &backgroundNumber);
 bool IsValidOnOff(const QString &value);
 bool IsValidBackgroundNumber(const QString &value);
 
-// One option: its key in [Misc], where Settings keeps it, the default that
-// repairs a value it does not take, and the check box that shows it in the
-// configuration window (objectName and caption). BackgroundNumber has no
-// box: the window's option buttons show it.
+// One option: its key in [Misc], where Settings keeps it, and the default
+// that repairs a value it does not take.
 struct OptionInfo
 {
     QLatin1String key;
     QString Settings::*field;
     QLatin1String defaultValue;
     bool (*isValid)(const QString &value);
-    const char *checkBox;
-    const char *caption;
 };
 
 // The options in the order they are read, written and shown: the on/off
-// options, each with its box, then BackgroundNumber.
+// options, then BackgroundNumber.
 inline constexpr int OnOffOptionCount = 7;
 inline constexpr std::array<OptionInfo, OnOffOptionCount + 1> Options = {{
-    {QLatin1String("DeleteConfirmation"), &Settings::DeleteConfirmation, QLatin1String("1"), IsValidOnOff, "chkDelete",
-     "&Delete item from list"},
-    {QLatin1String("SaveConfirmation"), &Settings::SaveConfirmation, QLatin1String("1"), IsValidOnOff, "chkSave",
-     "&Save configuration"},
-    {QLatin1String("ExitConfirmation"), &Settings::ExitConfirmation, QLatin1String("1"), IsValidOnOff, "chkExit",
-     "&Exit application"},
-    {QLatin1String("IconEffect"), &Settings::IconEffect, QLatin1String("1"), IsValidOnOff, "chkIcon", "Show icons"},
-    {QLatin1String("BoldEffect"), &Settings::BoldEffect, QLatin1String("0"), IsValidOnOff, "chkBold", "Show bold font"},
-    {QLatin1String("ButtonEffect"), &Settings::ButtonEffect, QLatin1String("0"), IsValidOnOff, "chkButton",
-     "Button select style"},
-    {QLatin1String("BackgroundEffect"), &Settings::BackgroundEffect, QLatin1String("0"), IsValidOnOff, "chkBackgrnd",
-     "Background bitmap:"},
-    {QLatin1String("BackgroundNumber"), &Settings::BackgroundNumber, QLatin1String("1"), IsValidBackgroundNumber,
-     nullptr, nullptr},
+    {QLatin1String("DeleteConfirmation"), &Settings::DeleteConfirmation, QLatin1String("1"), IsValidOnOff},
+    {QLatin1String("SaveConfirmation"), &Settings::SaveConfirmation, QLatin1String("1"), IsValidOnOff},
+    {QLatin1String("ExitConfirmation"), &Settings::ExitConfirmation, QLatin1String("1"), IsValidOnOff},
+    {QLatin1String("IconEffect"), &Settings::IconEffect, QLatin1String("1"), IsValidOnOff},
+    {QLatin1String("BoldEffect"), &Settings::BoldEffect, QLatin1String("0"), IsValidOnOff},
+    {QLatin1String("ButtonEffect"), &Settings::ButtonEffect, QLatin1String("0"), IsValidOnOff},
+    {QLatin1String("BackgroundEffect"), &Settings::BackgroundEffect, QLatin1String("0"), IsValidOnOff},
+    {QLatin1String("BackgroundNumber"), &Settings::BackgroundNumber, QLatin1String("1"), IsValidBackgroundNumber},
 }};
-static_assert(
-    [] {
-        for (int i = 0; i < OnOffOptionCount; ++i) {
-            if (!Options[i].checkBox)
-                return false;
-        }
-        return !Options[OnOffOptionCount].checkBox;
-    }(),
-    "every on/off option has a box, and only they");
 
 // The position in Options of the option Settings keeps in field.
 constexpr int OptionIndex(QString Settings::*field)

@@ -1,3 +1,5 @@
+#include "common/FindByName.h"
+#include "common/ModalScript.h"
 #include "common/RecordingRunner.h"
 
 #include "about/AboutBox.h"
@@ -32,10 +34,7 @@ QDialog *aboutBox()
     return nullptr;
 }
 
-template <typename Control> Control *control(const char *name)
-{
-    return aboutBox()->findChild<Control *>(QLatin1String(name));
-}
+template <typename Control> Control *control(const char *name) { return Find<Control>(aboutBox(), name); }
 
 struct Visit
 {
@@ -46,19 +45,16 @@ struct Visit
 // Opens the box with ShowAbout() and runs inspect once it is the active
 // window. Whatever inspect leaves open is closed after it, so a failed check
 // cannot hang.
-Visit whileOpen(AboutBox &frmAbout, const std::function<void(QDialog *)> &inspect)
+Visit whileOpen(AboutBox &about, const std::function<void(QDialog *)> &inspect)
 {
     Visit visit;
-    QTimer::singleShot(0, [&] {
-        QDialog *box = aboutBox();
-        visit.active = box && QTest::qWaitForWindowActive(box);
+    ModalScript script(&about, [&] {
+        visit.active = QTest::qWaitForWindowActive(&about);
         if (visit.active)
-            inspect(box);
-        visit.openAfterwards = box && box->isVisible();
-        if (visit.openAfterwards)
-            box->reject();
+            inspect(&about);
+        visit.openAfterwards = about.isVisible();
     });
-    frmAbout.ShowAbout();
+    about.ShowAbout();
     if (!visit.active)
         QTest::qFail("the About box did not become the active window", __FILE__, __LINE__);
     return visit;
@@ -130,19 +126,19 @@ private slots:
 private:
     // One box for every test, made once and only shown and hidden, as the
     // program does.
-    std::unique_ptr<AboutBox> m_frmAbout;
+    std::unique_ptr<AboutBox> m_aboutBox;
 };
 
-void TestAboutBox::initTestCase() { m_frmAbout = std::make_unique<AboutBox>(); }
+void TestAboutBox::initTestCase() { m_aboutBox = std::make_unique<AboutBox>(); }
 
-void TestAboutBox::cleanupTestCase() { m_frmAbout.reset(); }
+void TestAboutBox::cleanupTestCase() { m_aboutBox.reset(); }
 
 void TestAboutBox::captionAndNameReadAppTitleOnEveryOpening()
 {
     QPointer<QDialog> first;
     for (int opening = 0; opening < 3; ++opening) {
         QString caption, name;
-        const Visit visit = whileOpen(*m_frmAbout, [&](QDialog *box) {
+        const Visit visit = whileOpen(*m_aboutBox, [&](QDialog *box) {
             caption = box->windowTitle();
             name = control<QLabel>("lblAppName")->text();
             if (!first)
@@ -181,7 +177,7 @@ void TestAboutBox::linksOpenTheirTargetAndLeaveTheBoxOpen()
     RecordingRunner runner;
     bool openAfterLink = false;
     QString focusedLink;
-    whileOpen(*m_frmAbout, [&](QDialog *box) {
+    whileOpen(*m_aboutBox, [&](QDialog *box) {
         auto *label = control<QLabel>(link.constData());
         if (keys.isEmpty()) {
             QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
@@ -216,7 +212,7 @@ void TestAboutBox::keyRightAfterOpeningPressesOk()
     QFETCH(int, modifiers);
     RecordingRunner runner;
     QString focused;
-    const Visit visit = whileOpen(*m_frmAbout, [&](QDialog *) {
+    const Visit visit = whileOpen(*m_aboutBox, [&](QDialog *) {
         focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     });
@@ -236,7 +232,7 @@ void TestAboutBox::escapeAndTheCloseBoxHideIt()
 {
     QFETCH(bool, escape);
     QPointer<QDialog> closed;
-    const Visit visit = whileOpen(*m_frmAbout, [&](QDialog *box) {
+    const Visit visit = whileOpen(*m_aboutBox, [&](QDialog *box) {
         closed = box;
         if (escape)
             QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
@@ -251,11 +247,11 @@ void TestAboutBox::escapeAndTheCloseBoxHideIt()
 void TestAboutBox::reopeningShowsTheSameContent()
 {
     QImage first, second;
-    whileOpen(*m_frmAbout, [&](QDialog *box) {
+    whileOpen(*m_aboutBox, [&](QDialog *box) {
         first = box->grab().toImage();
         okButton()->click();
     });
-    whileOpen(*m_frmAbout, [&](QDialog *box) {
+    whileOpen(*m_aboutBox, [&](QDialog *box) {
         second = box->grab().toImage();
         okButton()->click();
     });
@@ -265,7 +261,7 @@ void TestAboutBox::reopeningShowsTheSameContent()
 
 void TestAboutBox::linksLookLikeLinks()
 {
-    whileOpen(*m_frmAbout, [&](QDialog *) {
+    whileOpen(*m_aboutBox, [&](QDialog *) {
         for (const char *name : {"lblEmail", "lblHomepage"}) {
             auto *label = control<QLabel>(name);
             const Ink ink = inkOf(label);
@@ -283,7 +279,7 @@ void TestAboutBox::linksLookLikeLinks()
 
 void TestAboutBox::fixedWindowWithNothingClipped()
 {
-    whileOpen(*m_frmAbout, [&](QDialog *box) {
+    whileOpen(*m_aboutBox, [&](QDialog *box) {
         QCOMPARE(box->size(), QSize(223, 228));
         QCOMPARE(box->minimumSize(), box->maximumSize());
         QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

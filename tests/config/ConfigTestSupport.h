@@ -1,12 +1,11 @@
 #pragma once
 
+#include "common/FindByName.h"
+#include "common/ModalScript.h"
 #include "config/PathChooser.h"
 
 #include <QDialog>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 // Records what the definition dialog asks for and gives the scripted path
 // ("" for a cancelled chooser).
@@ -33,49 +32,3 @@ public:
     QString path;
     QStringList requests;
 };
-
-// Acts on a modal dialog once it is open. The test then does what opens it;
-// when the action leaves the dialog open, it is closed so that the test
-// goes on, and leftOpen says so. Destroying the script cancels an action
-// whose dialog never opened.
-class ModalScript
-{
-public:
-    ModalScript(QDialog *dialog, std::function<void()> action)
-        : m_dialog(dialog)
-        , m_action(std::move(action))
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_timer.start();
-    }
-
-    bool ran = false;
-    bool leftOpen = false;
-
-private:
-    void tick()
-    {
-        if (!m_dialog->isVisible())
-            return;
-        m_timer.stop();
-        ran = true;
-        m_action();
-        if (m_dialog->isVisible()) {
-            leftOpen = true;
-            m_dialog->hide();
-        }
-    }
-
-    QDialog *m_dialog;
-    std::function<void()> m_action;
-    QTimer m_timer;
-};
-
-template <typename Control> Control *Find(QWidget *window, const char *objectName)
-{
-    auto *control = window->findChild<Control *>(QLatin1String(objectName));
-    if (!control)
-        qWarning("no control %s", objectName);
-    return control;
-}

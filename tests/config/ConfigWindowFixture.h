@@ -30,7 +30,7 @@ public:
         if (repair)
             quillbox::settings::CheckSettings(settings, QStringLiteral("/"), QStringLiteral("/tmp"));
         m_window = std::make_unique<quillbox::config::ConfigWindow>(settings);
-        m_window->LoadSettings();
+        m_window->reloadFromFile();
         presenter.shown.clear();
     }
 
@@ -49,22 +49,22 @@ public:
 
     quillbox::config::ConfigWindow *window() const { return m_window.get(); }
     IniFixture &ini() const { return *m_ini; }
-    QDialog *frmDefine() const { return m_window->findChild<QDialog *>(QStringLiteral("frmDefine")); }
+    QDialog *defineDialog() const { return m_window->findChild<QDialog *>(QStringLiteral("frmDefine")); }
 
-    template <typename Control> Control *control(const char *name) const
-    {
-        return m_window->findChild<Control *>(QLatin1String(name));
-    }
+    template <typename Control> Control *control(const char *name) const { return Find<Control>(m_window.get(), name); }
     QCheckBox *checkBox(const char *name) const { return control<QCheckBox>(name); }
     QListWidget *list(quillbox::settings::EntryKind kind) const
     {
         return control<QListWidget>(kind == quillbox::settings::EntryKind::Folder ? "lstFolders" : "lstFiles");
     }
-    QLineEdit *txtName() const { return frmDefine()->findChild<QLineEdit *>(QStringLiteral("txtName")); }
-    QLineEdit *txtDescription() const { return frmDefine()->findChild<QLineEdit *>(QStringLiteral("txtDescription")); }
+    QLineEdit *nameEdit() const { return defineDialog()->findChild<QLineEdit *>(QStringLiteral("txtName")); }
+    QLineEdit *descriptionEdit() const
+    {
+        return defineDialog()->findChild<QLineEdit *>(QStringLiteral("txtDescription"));
+    }
     QPushButton *defineButton(const char *name) const
     {
-        return frmDefine()->findChild<QPushButton *>(QLatin1String(name));
+        return defineDialog()->findChild<QPushButton *>(QLatin1String(name));
     }
 
     // Clicks one of the six list buttons ("Add", "Edit", "Delete").

@@ -53,7 +53,7 @@ private slots:
         qunsetenv("XDG_CONFIG_HOME");
     }
 
-    // What LoadSettings shows: the entry as the desktop would see it.
+    // What reloadFromFile shows: the entry as the desktop would see it.
     void boxShowsTheEntry_data()
     {
         QTest::addColumn<QByteArray>("entry");
@@ -77,7 +77,7 @@ private slots:
         m_fixture.start(NoQuestionIni);
         QCOMPARE(box()->isChecked(), checked);
 
-        // The next LoadSettings (Cancel) follows the file as it is then.
+        // The next reloadFromFile (Cancel) follows the file as it is then.
         QFile::remove(Autostart::entryPath());
         QVERIFY(m_fixture.openAndClose("btnCancel"));
         QVERIFY(!box()->isChecked());

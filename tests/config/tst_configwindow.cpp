@@ -150,7 +150,7 @@ QString screenshotDirectory()
 
 // The objectNames met by pressing Tab from first, until the chain comes
 // back to it. A tab widget stands for its tab bar and the bar's buttons.
-QStringList tabChain(QWidget *first)
+QStringList focusChain(QWidget *first)
 {
     QStringList names;
     QWidget *widget = first;
@@ -176,9 +176,9 @@ private slots:
         m_ini->write(SomeSettings);
         m_settings = Settings();
         m_window = std::make_unique<ConfigWindow>(m_settings);
-        m_window->LoadSettings();
-        m_frmDefine = m_window->findChild<QDialog *>(QStringLiteral("frmDefine"));
-        QVERIFY(m_frmDefine);
+        m_window->reloadFromFile();
+        m_defineDialog = m_window->findChild<QDialog *>(QStringLiteral("frmDefine"));
+        QVERIFY(m_defineDialog);
     }
 
     void cleanup()
@@ -301,9 +301,9 @@ private slots:
     {
         QPoint mainCentre;
         QPoint defineCentre;
-        ModalScript define(m_frmDefine, [&] {
-            defineCentre = m_frmDefine->frameGeometry().center();
-            Find<QPushButton>(m_frmDefine, "btnCancel")->click();
+        ModalScript define(m_defineDialog, [&] {
+            defineCentre = m_defineDialog->frameGeometry().center();
+            Find<QPushButton>(m_defineDialog, "btnCancel")->click();
         });
         ModalScript main(m_window.get(), [&] {
             mainCentre = m_window->frameGeometry().center();
@@ -390,7 +390,7 @@ private slots:
         QWidget *w = windowNamed(window);
         QWidget *start = w->findChild<QWidget *>(first);
         QVERIFY(start);
-        QStringList chain = tabChain(start);
+        QStringList chain = focusChain(start);
         // Only the window's own controls: frmDefine's sit in frmMain's chain.
         chain.erase(std::remove_if(chain.begin(), chain.end(),
                                    [w](const QString &name) {
@@ -404,15 +404,15 @@ private slots:
     void tabKeyWalksTheDialog()
     {
         QStringList visited;
-        ModalScript script(m_frmDefine, [&] {
-            m_frmDefine->activateWindow();
-            QTRY_VERIFY(m_frmDefine->isActiveWindow());
+        ModalScript script(m_defineDialog, [&] {
+            m_defineDialog->activateWindow();
+            QTRY_VERIFY(m_defineDialog->isActiveWindow());
             for (int i = 0; i < 6; ++i) {
                 QWidget *focus = QApplication::focusWidget();
                 visited.append(focus ? focus->objectName() : QStringLiteral("none"));
-                QTest::keyClick(focus ? focus : m_frmDefine, Qt::Key_Tab);
+                QTest::keyClick(focus ? focus : m_defineDialog, Qt::Key_Tab);
             }
-            Find<QPushButton>(m_frmDefine, "btnCancel")->click();
+            Find<QPushButton>(m_defineDialog, "btnCancel")->click();
         });
         Find<QPushButton>(m_window.get(), "btnFolderAdd")->click();
         QVERIFY(script.ran);
@@ -448,8 +448,8 @@ private slots:
         bool closeRefused = false;
         ModalScript script(static_cast<QDialog *>(w), [&] {
             auto *target = w->findChild<QWidget *>(keyTarget);
-            Find<QLineEdit>(m_frmDefine, "txtName")->setText(QStringLiteral("/srv"));
-            Find<QLineEdit>(m_frmDefine, "txtDescription")->setText(QStringLiteral("Served"));
+            Find<QLineEdit>(m_defineDialog, "txtName")->setText(QStringLiteral("/srv"));
+            Find<QLineEdit>(m_defineDialog, "txtDescription")->setText(QStringLiteral("Served"));
             QTest::keyClick(target, Qt::Key_Escape);
             QTest::keyClick(target, Qt::Key_Return);
             QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
@@ -457,7 +457,7 @@ private slots:
             stayedOpen = w->isVisible();
             w->findChild<QPushButton *>(closer, Qt::FindDirectChildrenOnly)->click();
         });
-        if (w == m_frmDefine)
+        if (w == m_defineDialog)
             Find<QPushButton>(m_window.get(), "btnFolderAdd")->click();
         else
             m_window->ShowConfiguration();
@@ -466,7 +466,7 @@ private slots:
         QVERIFY(closeRefused);
         QVERIFY(stayedOpen);
         QCOMPARE(presenter.shown, QList<ShownMessage>());
-        if (w == m_frmDefine) {
+        if (w == m_defineDialog) {
             const int expectedItems = closer == QLatin1String("btnOk") ? 4 : 3;
             QCOMPARE(Find<QListWidget>(m_window.get(), "lstFolders")->count(), expectedItems);
         } else {
@@ -539,7 +539,7 @@ private slots:
         bool keyHandled = false;
         std::optional<ModalScript> dialogOpenedByAdd;
         if (w == m_window.get())
-            dialogOpenedByAdd.emplace(m_frmDefine, [&] { Find<QPushButton>(m_frmDefine, "btnCancel")->click(); });
+            dialogOpenedByAdd.emplace(m_defineDialog, [&] { Find<QPushButton>(m_defineDialog, "btnCancel")->click(); });
         ModalScript script(static_cast<QDialog *>(w), [&] {
             Find<QTabWidget>(m_window.get(), "tabConfigure")->setCurrentIndex(tab);
             QWidget *target = w->findChild<QWidget *>(focus);
@@ -556,7 +556,7 @@ private slots:
             pressedByKey.sort();
             keyHandled = true;
         });
-        if (w == m_frmDefine)
+        if (w == m_defineDialog)
             Find<QPushButton>(m_window.get(), "btnFolderAdd")->click();
         else
             m_window->ShowConfiguration();
@@ -611,7 +611,7 @@ private slots:
         QString focused;
         std::optional<ModalScript> dialog;
         if (w == m_window.get())
-            dialog.emplace(m_frmDefine, [&] { Find<QPushButton>(m_frmDefine, "btnCancel")->click(); });
+            dialog.emplace(m_defineDialog, [&] { Find<QPushButton>(m_defineDialog, "btnCancel")->click(); });
         ModalScript script(static_cast<QDialog *>(w), [&] {
             QTRY_VERIFY(w->isActiveWindow());
             auto *pressed = w->findChild<QPushButton *>(button);
@@ -620,7 +620,7 @@ private slots:
             active = QTest::qWaitFor([&] { return QApplication::activeWindow() == w; });
             focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         });
-        if (w == m_frmDefine)
+        if (w == m_defineDialog)
             Find<QPushButton>(m_window.get(), "btnFolderAdd")->click();
         else
             m_window->ShowConfiguration();
@@ -636,22 +636,22 @@ private slots:
         ScriptedChooser chooser;
         ScriptedPresenter presenter;
         auto *tabs = Find<QTabWidget>(m_window.get(), "tabConfigure");
-        auto *chkSave = Find<QCheckBox>(m_window.get(), "chkSave");
-        const Qt::CheckState saveToggled = chkSave->isChecked() ? Qt::Unchecked : Qt::Checked;
+        auto *saveBox = Find<QCheckBox>(m_window.get(), "chkSave");
+        const Qt::CheckState saveToggled = saveBox->isChecked() ? Qt::Unchecked : Qt::Checked;
         // A button's access key clicks it a moment later, as a mouse would.
-        ModalScript define(m_frmDefine, [&] {
-            QTRY_VERIFY(m_frmDefine->isActiveWindow());
-            QTest::keyClick(m_frmDefine, Qt::Key_B, Qt::AltModifier);
+        ModalScript define(m_defineDialog, [&] {
+            QTRY_VERIFY(m_defineDialog->isActiveWindow());
+            QTest::keyClick(m_defineDialog, Qt::Key_B, Qt::AltModifier);
             QTRY_COMPARE(chooser.requests, QStringList{QStringLiteral("file|Select a file|*.* (*)")});
-            QTest::keyClick(m_frmDefine, Qt::Key_C, Qt::AltModifier);
-            QTRY_VERIFY(!m_frmDefine->isVisible());
+            QTest::keyClick(m_defineDialog, Qt::Key_C, Qt::AltModifier);
+            QTRY_VERIFY(!m_defineDialog->isVisible());
         });
         ModalScript main(m_window.get(), [&] {
             QTRY_VERIFY(m_window->isActiveWindow());
             QTest::keyClick(m_window.get(), Qt::Key_M, Qt::AltModifier);
             QTRY_COMPARE(tabs->currentIndex(), 2);
             QTest::keyClick(m_window.get(), Qt::Key_S, Qt::AltModifier);
-            QTRY_COMPARE(chkSave->checkState(), saveToggled);
+            QTRY_COMPARE(saveBox->checkState(), saveToggled);
             QTest::keyClick(m_window.get(), Qt::Key_I, Qt::AltModifier);
             QTRY_COMPARE(tabs->currentIndex(), 1);
             QTest::keyClick(m_window.get(), Qt::Key_A, Qt::AltModifier);
@@ -713,24 +713,24 @@ private slots:
         }
         m_window->hide();
 
-        Find<QLineEdit>(m_frmDefine, "txtName")->setText(QStringLiteral("/home/someone/Documents/Letters"));
-        Find<QLineEdit>(m_frmDefine, "txtDescription")->setText(QStringLiteral("Letters"));
-        m_frmDefine->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frmDefine));
-        QVERIFY(m_frmDefine->grab().save(directory + QStringLiteral("/define.png")));
-        m_frmDefine->hide();
+        Find<QLineEdit>(m_defineDialog, "txtName")->setText(QStringLiteral("/home/someone/Documents/Letters"));
+        Find<QLineEdit>(m_defineDialog, "txtDescription")->setText(QStringLiteral("Letters"));
+        m_defineDialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_defineDialog));
+        QVERIFY(m_defineDialog->grab().save(directory + QStringLiteral("/define.png")));
+        m_defineDialog->hide();
     }
 
 private:
     QWidget *windowNamed(const QString &name)
     {
-        return name == QLatin1String("frmMain") ? static_cast<QWidget *>(m_window.get()) : m_frmDefine;
+        return name == QLatin1String("frmMain") ? static_cast<QWidget *>(m_window.get()) : m_defineDialog;
     }
 
     std::unique_ptr<IniFixture> m_ini;
     Settings m_settings;
     std::unique_ptr<ConfigWindow> m_window;
-    QDialog *m_frmDefine = nullptr;
+    QDialog *m_defineDialog = nullptr;
 };
 
 QTEST_MAIN(TestConfigWindow)

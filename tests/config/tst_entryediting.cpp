@@ -49,7 +49,7 @@ private slots:
         QFETCH(EntryKind, kind);
         QFETCH(int, count);
         start(kind, names(count));
-        ModalScript script(m_fixture.frmDefine(), [this] { define(QStringLiteral("/new"), QStringLiteral("New")); });
+        ModalScript script(m_fixture.defineDialog(), [this] { define(QStringLiteral("/new"), QStringLiteral("New")); });
         m_fixture.clickListButton(kind, "Add");
 
         if (count == 100) {
@@ -90,7 +90,7 @@ private slots:
         // Only a file that cannot be repaired leaves a list empty.
         m_fixture.start(kind == EntryKind::Folder ? IniText(Misc, names(count)) : IniText(Misc, names(2), names(count)),
                         false);
-        ModalScript script(m_fixture.frmDefine(), [] {});
+        ModalScript script(m_fixture.defineDialog(), [] {});
         m_fixture.clickListButton(kind, operation.toLatin1().constData());
         QVERIFY(!script.ran);
         QCOMPARE(m_fixture.presenter.shown,
@@ -174,16 +174,16 @@ private slots:
         m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
         QString shownName;
         QString shownDescription;
-        ModalScript edit(m_fixture.frmDefine(), [&] {
-            shownName = m_fixture.txtName()->text();
-            shownDescription = m_fixture.txtDescription()->text();
+        ModalScript edit(m_fixture.defineDialog(), [&] {
+            shownName = m_fixture.nameEdit()->text();
+            shownDescription = m_fixture.descriptionEdit()->text();
             m_fixture.defineButton("btnCancel")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Edit");
         QCOMPARE(shownName, QStringLiteral("/path/E2"));
         QCOMPARE(shownDescription, QStringLiteral("E2"));
 
-        ModalScript add(m_fixture.frmDefine(), [this] { define(QStringLiteral("/new"), QStringLiteral("New")); });
+        ModalScript add(m_fixture.defineDialog(), [this] { define(QStringLiteral("/new"), QStringLiteral("New")); });
         m_fixture.clickListButton(EntryKind::Folder, "Add");
         QCOMPARE(m_fixture.settings.FolderEntries[4], (Entry{QStringLiteral("/new"), QStringLiteral("New")}));
         QCOMPARE(m_fixture.items(EntryKind::Folder),
@@ -205,8 +205,8 @@ private slots:
         start(kind, names(4));
         m_fixture.list(kind)->setCurrentRow(2);
         bool nameSelected = false;
-        ModalScript script(m_fixture.frmDefine(), [&] {
-            nameSelected = m_fixture.txtName()->selectedText() == QStringLiteral("/path/E2");
+        ModalScript script(m_fixture.defineDialog(), [&] {
+            nameSelected = m_fixture.nameEdit()->selectedText() == QStringLiteral("/path/E2");
             define(QStringLiteral("/changed"), QStringLiteral("Changed"));
         });
         m_fixture.clickListButton(kind, "Edit");
@@ -230,8 +230,8 @@ private slots:
         m_fixture.control<QTabWidget>("tabConfigure")->setCurrentIndex(1);
         const QPoint item = list->visualItemRect(list->item(1)).center();
         QString shownName;
-        ModalScript script(m_fixture.frmDefine(), [&] {
-            shownName = m_fixture.txtName()->text();
+        ModalScript script(m_fixture.defineDialog(), [&] {
+            shownName = m_fixture.nameEdit()->text();
             m_fixture.defineButton("btnCancel")->click();
         });
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
@@ -244,9 +244,9 @@ private slots:
     {
         start(EntryKind::Folder, names(3));
         m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
-        ModalScript script(m_fixture.frmDefine(), [this] {
-            m_fixture.txtName()->setText(QStringLiteral("/other"));
-            m_fixture.txtDescription()->setText(QStringLiteral("Other"));
+        ModalScript script(m_fixture.defineDialog(), [this] {
+            m_fixture.nameEdit()->setText(QStringLiteral("/other"));
+            m_fixture.descriptionEdit()->setText(QStringLiteral("Other"));
             m_fixture.defineButton("btnCancel")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Edit");
@@ -265,10 +265,10 @@ private slots:
         const QStringList files = m_fixture.items(EntryKind::File);
         m_fixture.checkBox("chkDelete")->setCheckState(Qt::Unchecked);
 
-        ModalScript add(m_fixture.frmDefine(), [this] { define(QStringLiteral("/new"), QStringLiteral("New")); });
+        ModalScript add(m_fixture.defineDialog(), [this] { define(QStringLiteral("/new"), QStringLiteral("New")); });
         m_fixture.clickListButton(EntryKind::File, "Add");
         m_fixture.list(EntryKind::Folder)->setCurrentRow(0);
-        ModalScript edit(m_fixture.frmDefine(), [this] { define(QStringLiteral("/x"), QStringLiteral("X")); });
+        ModalScript edit(m_fixture.defineDialog(), [this] { define(QStringLiteral("/x"), QStringLiteral("X")); });
         m_fixture.clickListButton(EntryKind::Folder, "Edit");
         m_fixture.list(EntryKind::Folder)->setCurrentRow(2);
         m_fixture.clickListButton(EntryKind::Folder, "Delete");
@@ -343,15 +343,15 @@ private slots:
         start(kind, names(2));
         QString focusAtMessage;
         m_fixture.presenter.whenShown = [&] {
-            QWidget *focused = m_fixture.frmDefine()->focusWidget();
+            QWidget *focused = m_fixture.defineDialog()->focusWidget();
             focusAtMessage = focused ? focused->objectName() : QString();
         };
         bool stayedOpen = false;
-        ModalScript script(m_fixture.frmDefine(), [&] {
-            m_fixture.txtName()->setText(name);
-            m_fixture.txtDescription()->setText(description);
+        ModalScript script(m_fixture.defineDialog(), [&] {
+            m_fixture.nameEdit()->setText(name);
+            m_fixture.descriptionEdit()->setText(description);
             m_fixture.defineButton("btnOk")->click();
-            stayedOpen = m_fixture.frmDefine()->isVisible();
+            stayedOpen = m_fixture.defineDialog()->isVisible();
             if (stayedOpen)
                 m_fixture.defineButton("btnCancel")->click();
         });
@@ -375,11 +375,11 @@ private slots:
     void nameThenDescriptionMessage()
     {
         start(EntryKind::Folder, names(2));
-        ModalScript script(m_fixture.frmDefine(), [this] {
+        ModalScript script(m_fixture.defineDialog(), [this] {
             m_fixture.defineButton("btnOk")->click();
-            m_fixture.txtName()->setText(QStringLiteral("/srv"));
+            m_fixture.nameEdit()->setText(QStringLiteral("/srv"));
             m_fixture.defineButton("btnOk")->click();
-            m_fixture.txtDescription()->setText(QStringLiteral("Srv"));
+            m_fixture.descriptionEdit()->setText(QStringLiteral("Srv"));
             m_fixture.defineButton("btnOk")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Add");
@@ -424,9 +424,9 @@ private slots:
         start(kind, names(2));
         const QByteArray before = m_fixture.ini().bytes();
         bool stayedOpen = false;
-        ModalScript script(m_fixture.frmDefine(), [&] {
+        ModalScript script(m_fixture.defineDialog(), [&] {
             define(inName ? value : QStringLiteral("/srv/q3"), inName ? QStringLiteral("Q3") : value);
-            stayedOpen = m_fixture.frmDefine()->isVisible();
+            stayedOpen = m_fixture.defineDialog()->isVisible();
         });
         m_fixture.clickListButton(kind, "Add");
         QVERIFY(script.ran && script.leftOpen && stayedOpen);
@@ -476,14 +476,14 @@ private slots:
         QString after[2];
         QString focus;
         QString selected;
-        ModalScript script(m_fixture.frmDefine(), [&] {
-            before[0] = m_fixture.txtName()->text();
-            before[1] = m_fixture.txtDescription()->text();
+        ModalScript script(m_fixture.defineDialog(), [&] {
+            before[0] = m_fixture.nameEdit()->text();
+            before[1] = m_fixture.descriptionEdit()->text();
             m_fixture.defineButton("btnBrowse")->click();
-            after[0] = m_fixture.txtName()->text();
-            after[1] = m_fixture.txtDescription()->text();
-            focus = m_fixture.frmDefine()->focusWidget()->objectName();
-            selected = m_fixture.txtDescription()->selectedText();
+            after[0] = m_fixture.nameEdit()->text();
+            after[1] = m_fixture.descriptionEdit()->text();
+            focus = m_fixture.defineDialog()->focusWidget()->objectName();
+            selected = m_fixture.descriptionEdit()->selectedText();
             m_fixture.defineButton("btnOk")->click();
         });
         m_fixture.clickListButton(kind, operation.toLatin1().constData());
@@ -516,20 +516,20 @@ private slots:
         QString typedName;
         QString browsedThenTyped;
         QString browsedThenReplaced;
-        ModalScript script(m_fixture.frmDefine(), [&] {
-            QTest::keyClicks(m_fixture.txtDescription(), thirtyOne);
-            typedDescription = m_fixture.txtDescription()->text();
-            QTest::keyClicks(m_fixture.txtName(), longPath + longPath);
-            typedName = m_fixture.txtName()->text();
+        ModalScript script(m_fixture.defineDialog(), [&] {
+            QTest::keyClicks(m_fixture.descriptionEdit(), thirtyOne);
+            typedDescription = m_fixture.descriptionEdit()->text();
+            QTest::keyClicks(m_fixture.nameEdit(), longPath + longPath);
+            typedName = m_fixture.nameEdit()->text();
 
             m_fixture.chooser.path = longPath;
             m_fixture.defineButton("btnBrowse")->click();
-            QTest::keyClick(m_fixture.txtDescription(), Qt::Key_End);
-            QTest::keyClicks(m_fixture.txtDescription(), QStringLiteral("xyz"));
-            browsedThenTyped = m_fixture.txtDescription()->text();
-            m_fixture.txtDescription()->selectAll();
-            QTest::keyClicks(m_fixture.txtDescription(), QStringLiteral("Reports"));
-            browsedThenReplaced = m_fixture.txtDescription()->text();
+            QTest::keyClick(m_fixture.descriptionEdit(), Qt::Key_End);
+            QTest::keyClicks(m_fixture.descriptionEdit(), QStringLiteral("xyz"));
+            browsedThenTyped = m_fixture.descriptionEdit()->text();
+            m_fixture.descriptionEdit()->selectAll();
+            QTest::keyClicks(m_fixture.descriptionEdit(), QStringLiteral("Reports"));
+            browsedThenReplaced = m_fixture.descriptionEdit()->text();
             m_fixture.defineButton("btnCancel")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Add");
@@ -540,9 +540,9 @@ private slots:
         QCOMPARE(browsedThenReplaced, QStringLiteral("Reports"));
 
         // The next opening types 30 characters again.
-        ModalScript again(m_fixture.frmDefine(), [&] {
-            QTest::keyClicks(m_fixture.txtDescription(), thirtyOne + thirtyOne);
-            typedDescription = m_fixture.txtDescription()->text();
+        ModalScript again(m_fixture.defineDialog(), [&] {
+            QTest::keyClicks(m_fixture.descriptionEdit(), thirtyOne + thirtyOne);
+            typedDescription = m_fixture.descriptionEdit()->text();
             m_fixture.defineButton("btnCancel")->click();
         });
         m_fixture.clickListButton(EntryKind::Folder, "Add");
@@ -569,8 +569,8 @@ private slots:
         m_fixture.chooser.path = proposed;
         const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ");
         QStringList seen;
-        ModalScript script(m_fixture.frmDefine(), [&] {
-            QLineEdit *description = m_fixture.txtDescription();
+        ModalScript script(m_fixture.defineDialog(), [&] {
+            QLineEdit *description = m_fixture.descriptionEdit();
             if (operation == QLatin1String("Add"))
                 m_fixture.defineButton("btnBrowse")->click();
             seen << description->text();
@@ -618,8 +618,8 @@ private:
 
     void define(const QString &name, const QString &description)
     {
-        m_fixture.txtName()->setText(name);
-        m_fixture.txtDescription()->setText(description);
+        m_fixture.nameEdit()->setText(name);
+        m_fixture.descriptionEdit()->setText(description);
         m_fixture.defineButton("btnOk")->click();
     }
 

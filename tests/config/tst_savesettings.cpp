@@ -4,6 +4,7 @@
 #include "ConfigWindowFixture.h"
 
 #include "common/BrokenIni.h"
+#include "common/IniSections.h"
 
 #include "settings/SaveSettings.h"
 
@@ -395,8 +396,8 @@ private slots:
         QString shownName;
         m_fixture.list(EntryKind::Folder)->setCurrentRow(0);
         {
-            ModalScript edit(m_fixture.frmDefine(), [&] {
-                shownName = m_fixture.txtName()->text();
+            ModalScript edit(m_fixture.defineDialog(), [&] {
+                shownName = m_fixture.nameEdit()->text();
                 m_fixture.defineButton("btnOk")->click();
             });
             m_fixture.clickListButton(EntryKind::Folder, "Edit");
@@ -404,8 +405,8 @@ private slots:
         QCOMPARE(shownName, QStringLiteral("/srv/Caf\u00E9"));
         m_fixture.list(EntryKind::Folder)->setCurrentRow(1);
         {
-            ModalScript edit(m_fixture.frmDefine(), [this] {
-                m_fixture.txtName()->setText(QStringLiteral("/srv/Zo\u00EB"));
+            ModalScript edit(m_fixture.defineDialog(), [this] {
+                m_fixture.nameEdit()->setText(QStringLiteral("/srv/Zo\u00EB"));
                 m_fixture.defineButton("btnOk")->click();
             });
             m_fixture.clickListButton(EntryKind::Folder, "Edit");

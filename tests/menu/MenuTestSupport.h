@@ -59,10 +59,10 @@ inline QStringList ObjectNames(const QMenu *menu)
 
 // How many items the component numbers: KeyOfIndex names each of them, and
 // none past the last.
-inline int NumberedItems(const quillbox::menu::PopupMenu &ctlPopupMenu)
+inline int NumberedItems(const quillbox::menu::PopupMenu &popup)
 {
     int count = 0;
-    while (!ctlPopupMenu.KeyOfIndex(count).isEmpty())
+    while (!popup.KeyOfIndex(count).isEmpty())
         ++count;
     return count;
 }

@@ -68,11 +68,11 @@ void TestLaunchMenuItem::commandLines()
 
     RecordingRunner runner;
     FormMenu form;
-    PopupMenu ctl;
-    ctl.AttachForm(form);
-    if (ctl.IndexOfKey(key) < 0)
-        ctl.AddChild(QStringLiteral("Entry"), key, tag, 0, ctl.IndexOfKey(QStringLiteral("mnuMainFile")));
-    LaunchMenuItem(ctl, ctl.IndexOfKey(key));
+    PopupMenu popupMenu;
+    popupMenu.AttachForm(form);
+    if (popupMenu.IndexOfKey(key) < 0)
+        popupMenu.AddChild(QStringLiteral("Entry"), key, tag, popupMenu.IndexOfKey(QStringLiteral("mnuMainFile")));
+    LaunchMenuItem(popupMenu, popupMenu.IndexOfKey(key));
     QCOMPARE(runner.lines, lines);
 }
 
@@ -80,11 +80,11 @@ void TestLaunchMenuItem::unknownItemNumbersRunNothing()
 {
     RecordingRunner runner;
     FormMenu form;
-    PopupMenu ctl;
-    ctl.AttachForm(form);
-    ctl.AddChild(QStringLiteral("E"), QStringLiteral("mnuFolder(0)"), QStringLiteral("/"), 0, 1);
-    for (const int number : {-1, NumberedItems(ctl), 1 << 30})
-        LaunchMenuItem(ctl, number);
+    PopupMenu popupMenu;
+    popupMenu.AttachForm(form);
+    popupMenu.AddChild(QStringLiteral("E"), QStringLiteral("mnuFolder(0)"), QStringLiteral("/"), 1);
+    for (const int number : {-1, NumberedItems(popupMenu), 1 << 30})
+        LaunchMenuItem(popupMenu, number);
     QVERIFY(runner.lines.isEmpty());
 }
 

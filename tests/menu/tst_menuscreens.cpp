@@ -93,12 +93,12 @@ void TestMenuScreens::cleanup()
 QMenu *TestMenuScreens::openFilesAt(const QPoint &point)
 {
     QCursor::setPos(point);
-    m_form.mnuMainMenu->popup(point);
-    if (!QTest::qWaitForWindowExposed(m_form.mnuMainMenu))
+    m_form.mainMenu->popup(point);
+    if (!QTest::qWaitForWindowExposed(m_form.mainMenu))
         return nullptr;
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right})
         QTest::keyClick(QApplication::activePopupWidget(), key);
-    QMenu *files = m_form.mnuMainFile->menu();
+    QMenu *files = m_form.filesHead->menu();
     return files && QTest::qWaitForWindowExposed(files) ? files : nullptr;
 }
 
@@ -144,7 +144,7 @@ void TestMenuScreens::menusOpenWhollyOnThePointersScreen()
 
     QMenu *files = openFilesAt(pointer);
     QVERIFY(files);
-    const QRect main = m_form.mnuMainMenu->geometry();
+    const QRect main = m_form.mainMenu->geometry();
     QVERIFY2(
         screen.contains(main),
         qPrintable(
@@ -199,12 +199,12 @@ void TestMenuScreens::homeAndEndSelectTheFirstAndLastItem()
 
     // The main menu, which fits, too.
     QTest::keyClick(files, Qt::Key_Left);
-    QMenu *main = m_form.mnuMainMenu;
+    QMenu *main = m_form.mainMenu;
     QTRY_VERIFY(!files->isVisible());
     QTest::keyClick(main, Qt::Key_End);
-    QCOMPARE(main->activeAction(), m_form.mnuExit);
+    QCOMPARE(main->activeAction(), m_form.exitItem);
     QTest::keyClick(main, Qt::Key_Home);
-    QCOMPARE(main->activeAction(), m_form.mnuMainFolder);
+    QCOMPARE(main->activeAction(), m_form.foldersHead);
 }
 
 void TestMenuScreens::scrolledSubmenuOpensWholeAgain()
@@ -215,7 +215,7 @@ void TestMenuScreens::scrolledSubmenuOpensWholeAgain()
     const QRect opened = files->geometry();
     QTest::keyClick(files, Qt::Key_End);
     QTest::keyClick(files, Qt::Key_Left);
-    QTest::keyClick(m_form.mnuMainMenu, Qt::Key_Escape);
+    QTest::keyClick(m_form.mainMenu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
 
     files = openFilesAt(tray);
@@ -228,7 +228,7 @@ void TestMenuScreens::scrolledSubmenuOpensWholeAgain()
     QTest::keyClick(files, Qt::Key_End);
     QTest::keyClick(files, Qt::Key_Left);
     QTRY_VERIFY(!files->isVisible());
-    QTest::keyClick(m_form.mnuMainMenu, Qt::Key_Right);
+    QTest::keyClick(m_form.mainMenu, Qt::Key_Right);
     QVERIFY(QTest::qWaitForWindowExposed(files));
     QCOMPARE(files->geometry(), opened);
     QVERIFY(activeItemShown(files));

@@ -1,4 +1,5 @@
 #include "MenuTestSupport.h"
+#include "common/ModalScript.h"
 #include "common/PathOverride.h"
 #include "common/RecordingRunner.h"
 #include "common/ScriptedPresenter.h"
@@ -40,7 +41,7 @@ const QStringList FixedKeys = {QStringLiteral("mnuMainFolder"), QStringLiteral("
 const QStringList CommandKeys = {QStringLiteral("mnuScreenSaver"), QStringLiteral("mnuConfiguration"),
                                  QStringLiteral("mnuAbout"), QStringLiteral("mnuHide"), QStringLiteral("mnuExit")};
 
-QAction *action(const FormMenu &form, const QString &key) { return form.mnuMainMenu->findChild<QAction *>(key); }
+QAction *action(const FormMenu &form, const QString &key) { return form.mainMenu->findChild<QAction *>(key); }
 
 QMenu *headMenu(const FormMenu &form, const QString &headKey) { return action(form, headKey)->menu(); }
 
@@ -54,17 +55,6 @@ void pressInOpenPopup(const QList<Qt::Key> &keys)
 {
     for (const Qt::Key key : keys)
         QTest::keyClick(QApplication::activePopupWidget(), key);
-}
-
-// Runs steps as soon as the modal popup of ShowPopupMenu is open. Should a
-// step fail and leave the popup open, the guard closes it so the test ends.
-void whenOpen(QObject *context, const std::function<void()> &steps)
-{
-    QTimer::singleShot(0, context, steps);
-    QTimer::singleShot(20000, context, [] {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-    });
 }
 
 // Opens the popup with the pointer over item, as on a tray at the screen's
@@ -143,23 +133,22 @@ void TestPopupMenu::init() { QGuiApplication::styleHints()->setMouseDoubleClickI
 void TestPopupMenu::fixedItemsInOrder()
 {
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, MenuSettings());
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, MenuSettings());
 
-    QCOMPARE(form.mnuMainMenu->title(), QStringLiteral("MainMenu"));
-    QCOMPARE(ShownTexts(form.mnuMainMenu), FixedTexts);
-    QCOMPARE(ObjectNames(form.mnuMainMenu), FixedKeys);
+    QCOMPARE(form.mainMenu->title(), QStringLiteral("MainMenu"));
+    QCOMPARE(ShownTexts(form.mainMenu), FixedTexts);
+    QCOMPARE(ObjectNames(form.mainMenu), FixedKeys);
     for (int i = 0; i < FixedKeys.size(); ++i) {
         const QString &key = FixedKeys[i];
-        QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(key)), key);
+        QCOMPARE(popupMenu.KeyOfIndex(popupMenu.IndexOfKey(key)), key);
         QCOMPARE(action(form, key)->isSeparator() ? QStringLiteral("-") : action(form, key)->text(), FixedTexts[i]);
         QVERIFY(action(form, key)->isVisible());
         QVERIFY(action(form, key)->isEnabled());
         QVERIFY(!action(form, key)->isChecked());
     }
-    QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(QStringLiteral("mnuMainMenu"))), QStringLiteral("mnuMainMenu"));
-    QVERIFY(form.mnuSeparator1->isSeparator() && form.mnuSeparator2->isSeparator()
-            && form.mnuSeparator3->isSeparator());
+    QCOMPARE(popupMenu.KeyOfIndex(popupMenu.IndexOfKey(QStringLiteral("mnuMainMenu"))), QStringLiteral("mnuMainMenu"));
+    QVERIFY(form.separator1->isSeparator() && form.separator2->isSeparator() && form.separator3->isSeparator());
 }
 
 void TestPopupMenu::entriesUnderTheirHeads_data()
@@ -214,8 +203,8 @@ void TestPopupMenu::entriesUnderTheirHeads()
 
     const Settings settings = MenuSettings(folders, files);
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
 
     const auto check = [&](const QString &headKey, const EntryList &entries, const QStringList &keys,
                            const QStringList &texts) {
@@ -230,13 +219,13 @@ void TestPopupMenu::entriesUnderTheirHeads()
         for (const QString &key : keys) {
             const int slot = key.section(QLatin1Char('('), 1).chopped(1).toInt();
             QCOMPARE(menu->findChild<QAction *>(key)->text(), texts[keys.indexOf(key)]);
-            QCOMPARE(ctl.ItemTag(key), entries[slot].Path);
-            QCOMPARE(ctl.KeyOfIndex(ctl.IndexOfKey(key)), key);
+            QCOMPARE(popupMenu.ItemTag(key), entries[slot].Path);
+            QCOMPARE(popupMenu.KeyOfIndex(popupMenu.IndexOfKey(key)), key);
         }
     };
     check(QStringLiteral("mnuMainFolder"), settings.FolderEntries, folderKeys, folderTexts);
     check(QStringLiteral("mnuMainFile"), settings.FileEntries, fileKeys, fileTexts);
-    QCOMPARE(ShownTexts(form.mnuMainMenu), FixedTexts);
+    QCOMPARE(ShownTexts(form.mainMenu), FixedTexts);
 }
 
 void TestPopupMenu::hundredEntries()
@@ -247,8 +236,8 @@ void TestPopupMenu::hundredEntries()
         settings.FileEntries[i] = {QStringLiteral("/file/%1").arg(i), QStringLiteral("File %1").arg(i)};
     }
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
 
     for (const auto &[head, stem] : {std::pair{"mnuMainFolder", "mnuFolder"}, std::pair{"mnuMainFile", "mnuFile"}}) {
         const QStringList keys = ObjectNames(headMenu(form, QLatin1String(head)));
@@ -256,7 +245,7 @@ void TestPopupMenu::hundredEntries()
         for (int i = 0; i < EntrySlots; ++i)
             QCOMPARE(keys[i], QStringLiteral("%1(%2)").arg(QLatin1String(stem)).arg(i));
     }
-    QCOMPARE(ctl.ItemTag(QStringLiteral("mnuFile(99)")), QStringLiteral("/file/99"));
+    QCOMPARE(popupMenu.ItemTag(QStringLiteral("mnuFile(99)")), QStringLiteral("/file/99"));
 }
 
 void TestPopupMenu::secondShowingShowsEachEntryOnce()
@@ -265,66 +254,66 @@ void TestPopupMenu::secondShowingShowsEachEntryOnce()
         MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")}, {1, QStringLiteral("/b"), QStringLiteral("B")}},
                      {{0, QStringLiteral("/f"), QStringLiteral("F")}});
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
-    const int items = NumberedItems(ctl);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
+    const int items = NumberedItems(popupMenu);
     // The same entries again leave their menus as they were: nothing for
     // Qt to lay out anew on the way to the screen.
     ItemChangeCounter counter;
     headMenu(form, QStringLiteral("mnuMainFolder"))->installEventFilter(&counter);
     headMenu(form, QStringLiteral("mnuMainFile"))->installEventFilter(&counter);
-    BuildPopupMenu(ctl, form, settings);
+    BuildPopupMenu(popupMenu, form, settings);
     QCOMPARE(counter.changes, 0);
 
-    QCOMPARE(NumberedItems(ctl), items);
+    QCOMPARE(NumberedItems(popupMenu), items);
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))),
              (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFile"))), QStringList{QStringLiteral("F")});
-    QCOMPARE(ShownTexts(form.mnuMainMenu), FixedTexts);
+    QCOMPARE(ShownTexts(form.mainMenu), FixedTexts);
 
     // The menu shows the lists as they stand now.
     settings.FolderEntries[0] = {};
     settings.FolderEntries[1].Path = QStringLiteral("/moved");
-    BuildPopupMenu(ctl, form, settings);
+    BuildPopupMenu(popupMenu, form, settings);
     QCOMPARE(ObjectNames(headMenu(form, QStringLiteral("mnuMainFolder"))), QStringList{QStringLiteral("mnuFolder(1)")});
-    QCOMPARE(ctl.ItemTag(QStringLiteral("mnuFolder(1)")), QStringLiteral("/moved"));
-    QCOMPARE(ctl.IndexOfKey(QStringLiteral("mnuFolder(0)")), -1);
+    QCOMPARE(popupMenu.ItemTag(QStringLiteral("mnuFolder(1)")), QStringLiteral("/moved"));
+    QCOMPARE(popupMenu.IndexOfKey(QStringLiteral("mnuFolder(0)")), -1);
 
     // Growing again, the entries stand in slot order, each once.
     settings.FolderEntries[0] = {QStringLiteral("/z"), QStringLiteral("Z")};
     settings.FolderEntries[5] = {QStringLiteral("/y"), QStringLiteral("Y")};
-    BuildPopupMenu(ctl, form, settings);
+    BuildPopupMenu(popupMenu, form, settings);
     QMenu *folders = headMenu(form, QStringLiteral("mnuMainFolder"));
     QCOMPARE(
         ObjectNames(folders),
         (QStringList{QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFolder(1)"), QStringLiteral("mnuFolder(5)")}));
     QCOMPARE(ShownTexts(folders), (QStringList{QStringLiteral("Z"), QStringLiteral("B"), QStringLiteral("Y")}));
     QCOMPARE(folders->findChildren<QAction *>(QStringLiteral("mnuFolder(1)")).size(), 1);
-    QCOMPARE(NumberedItems(ctl), items + 1);
+    QCOMPARE(NumberedItems(popupMenu), items + 1);
 
     // Each shown item reports itself when chosen, and nothing else does.
-    QSignalSpy chosen(&ctl, &PopupMenu::ItemClick);
+    QSignalSpy chosen(&popupMenu, &PopupMenu::ItemClick);
     for (QAction *item : folders->actions())
         item->trigger();
     QStringList chosenKeys;
     for (const QList<QVariant> &click : std::as_const(chosen))
-        chosenKeys.append(ctl.KeyOfIndex(click.at(0).toInt()));
+        chosenKeys.append(popupMenu.KeyOfIndex(click.at(0).toInt()));
     QCOMPARE(chosenKeys, ObjectNames(folders));
 }
 
 void TestPopupMenu::emptyListLeavesAPlainHead()
 {
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")}}));
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, MenuSettings({{0, QStringLiteral("/a"), QStringLiteral("A")}}));
     QVERIFY(headMenu(form, QStringLiteral("mnuMainFolder")));
 
-    BuildPopupMenu(ctl, form, MenuSettings());
+    BuildPopupMenu(popupMenu, form, MenuSettings());
     for (const QString &head : {QStringLiteral("mnuMainFolder"), QStringLiteral("mnuMainFile")}) {
         QAction *item = action(form, head);
         QVERIFY(!item->menu());
         QVERIFY(item->isVisible());
-        QVERIFY(form.mnuMainMenu->actions().contains(item));
+        QVERIFY(form.mainMenu->actions().contains(item));
     }
 }
 
@@ -350,14 +339,14 @@ void TestPopupMenu::effectsOnlyForExactlyOne()
                                      {{0, QStringLiteral("/f"), QStringLiteral("F")}});
     settings.IconEffect = settings.BoldEffect = settings.ButtonEffect = settings.BackgroundEffect = value;
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
 
     const QStringList items = QStringList{QStringLiteral("mnuMainFolder"), QStringLiteral("mnuMainFile"),
                                           QStringLiteral("mnuFolder(0)"), QStringLiteral("mnuFile(0)")}
         + CommandKeys;
     for (const QString &key : items) {
-        QAction *item = form.mnuMainMenu->findChild<QAction *>(key);
+        QAction *item = form.mainMenu->findChild<QAction *>(key);
         if (!item)
             item = headMenu(form,
                             key.contains(QLatin1String("Folder")) ? QStringLiteral("mnuMainFolder")
@@ -367,12 +356,12 @@ void TestPopupMenu::effectsOnlyForExactlyOne()
         QCOMPARE(!item->icon().isNull(), on);
         QCOMPARE(item->font().bold(), on);
     }
-    for (QAction *separator : {form.mnuSeparator1, form.mnuSeparator2, form.mnuSeparator3}) {
+    for (QAction *separator : {form.separator1, form.separator2, form.separator3}) {
         QVERIFY(separator->icon().isNull());
         QVERIFY(!separator->font().bold());
     }
-    QCOMPARE(ActiveItemIsAButton(form.mnuMainMenu, form.mnuScreenSaver), on);
-    QCOMPARE(ShownBackground(form.mnuMainMenu, form.mnuScreenSaver), on ? 1 : 0);
+    QCOMPARE(ActiveItemIsAButton(form.mainMenu, form.screenSaverItem), on);
+    QCOMPARE(ShownBackground(form.mainMenu, form.screenSaverItem), on ? 1 : 0);
 }
 
 void TestPopupMenu::iconsByRole()
@@ -381,8 +370,8 @@ void TestPopupMenu::iconsByRole()
                                      {{4, QStringLiteral("/f"), QStringLiteral("F")}});
     settings.IconEffect = QStringLiteral("1");
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
 
     const QList<QPair<QString, int>> expected = {
         {QStringLiteral("mnuMainFolder"), 0},  {QStringLiteral("mnuMainFile"), 0},
@@ -394,7 +383,7 @@ void TestPopupMenu::iconsByRole()
         const QMenu *under = key.startsWith(QLatin1String("mnuFolder("))
             ? headMenu(form, QStringLiteral("mnuMainFolder"))
             : key.startsWith(QLatin1String("mnuFile(")) ? headMenu(form, QStringLiteral("mnuMainFile"))
-                                                        : form.mnuMainMenu;
+                                                        : form.mainMenu;
         const QAction *item = under->findChild<QAction *>(key);
         QVERIFY2(item, qPrintable(key));
         QCOMPARE(imageOf(item->icon()), imageOf(MenuIcon(icon)));
@@ -406,12 +395,12 @@ void TestPopupMenu::iconsGoneOnceSwitchedOff()
     Settings settings;
     settings.IconEffect = QStringLiteral("1");
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
-    QVERIFY(!form.mnuScreenSaver->icon().isNull());
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
+    QVERIFY(!form.screenSaverItem->icon().isNull());
 
     settings.IconEffect = QStringLiteral("0");
-    BuildPopupMenu(ctl, form, settings);
+    BuildPopupMenu(popupMenu, form, settings);
     for (const QString &key : CommandKeys + QStringList{QStringLiteral("mnuMainFolder")}) {
         QVERIFY(action(form, key)->icon().isNull());
     }
@@ -439,56 +428,56 @@ void TestPopupMenu::backgroundBitmapChoice()
     settings.BackgroundEffect = QStringLiteral("1");
     settings.BackgroundNumber = number;
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, settings);
-    QCOMPARE(ShownBackground(form.mnuMainMenu, form.mnuExit), bitmap);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, settings);
+    QCOMPARE(ShownBackground(form.mainMenu, form.exitItem), bitmap);
 
     settings.BackgroundEffect = QStringLiteral("0");
-    BuildPopupMenu(ctl, form, settings);
-    QCOMPARE(ShownBackground(form.mnuMainMenu, form.mnuExit), 0);
+    BuildPopupMenu(popupMenu, form, settings);
+    QCOMPARE(ShownBackground(form.mainMenu, form.exitItem), 0);
 }
 
 void TestPopupMenu::componentRefusesWhatItCannotDo()
 {
     FormMenu form;
-    PopupMenu ctl;
-    ctl.AttachForm(form);
-    const int items = NumberedItems(ctl);
-    const int head = ctl.IndexOfKey(QStringLiteral("mnuMainFolder"));
+    PopupMenu popupMenu;
+    popupMenu.AttachForm(form);
+    const int items = NumberedItems(popupMenu);
+    const int head = popupMenu.IndexOfKey(QStringLiteral("mnuMainFolder"));
 
-    QCOMPARE(ctl.IndexOfKey(QStringLiteral("nothing")), -1);
-    QCOMPARE(ctl.KeyOfIndex(-1), QString());
-    QCOMPARE(ctl.KeyOfIndex(items), QString());
-    QCOMPARE(ctl.ItemTag(QStringLiteral("nothing")), QString());
-    ctl.ClearChildren(QStringLiteral("nothing"));
-    ctl.ItemBold(QStringLiteral("nothing"), true);
-    ctl.ItemIconIndex(QStringLiteral("nothing"), 1);
-    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), 0, -1), -1);
-    QCOMPARE(ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), 0, items), -1);
-    QCOMPARE(NumberedItems(ctl), items);
+    QCOMPARE(popupMenu.IndexOfKey(QStringLiteral("nothing")), -1);
+    QCOMPARE(popupMenu.KeyOfIndex(-1), QString());
+    QCOMPARE(popupMenu.KeyOfIndex(items), QString());
+    QCOMPARE(popupMenu.ItemTag(QStringLiteral("nothing")), QString());
+    popupMenu.ClearChildren(QStringLiteral("nothing"));
+    popupMenu.ItemBold(QStringLiteral("nothing"), true);
+    popupMenu.ItemIconIndex(QStringLiteral("nothing"), 1);
+    QCOMPARE(popupMenu.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), -1), -1);
+    QCOMPARE(popupMenu.AddChild(QStringLiteral("x"), QStringLiteral("k"), QString(), items), -1);
+    QCOMPARE(NumberedItems(popupMenu), items);
     QVERIFY(!headMenu(form, QStringLiteral("mnuMainFolder")));
 
-    const int added = ctl.AddChild(QStringLiteral("x"), QStringLiteral("k"), QStringLiteral("t"), 0, head);
-    QCOMPARE(added, ctl.IndexOfKey(QStringLiteral("k")));
-    QCOMPARE(ctl.AddChild(QStringLiteral("y"), QStringLiteral("k"), QString(), 0, head), -1);
+    const int added = popupMenu.AddChild(QStringLiteral("x"), QStringLiteral("k"), QStringLiteral("t"), head);
+    QCOMPARE(added, popupMenu.IndexOfKey(QStringLiteral("k")));
+    QCOMPARE(popupMenu.AddChild(QStringLiteral("y"), QStringLiteral("k"), QString(), head), -1);
     QCOMPARE(ShownTexts(headMenu(form, QStringLiteral("mnuMainFolder"))), QStringList{QStringLiteral("x")});
 
     // An icon number beyond the list shows no icon, until the list is long
     // enough.
-    ctl.Icons({MenuIcon(0)});
-    ctl.ItemIconIndex(QStringLiteral("k"), 5);
+    popupMenu.Icons({MenuIcon(0)});
+    popupMenu.ItemIconIndex(QStringLiteral("k"), 5);
     QAction *k = headMenu(form, QStringLiteral("mnuMainFolder"))->actions().first();
     QVERIFY(k->icon().isNull());
     QList<QIcon> icons;
     for (int i = 0; i < MenuIconCount; ++i)
         icons.append(MenuIcon(i));
-    ctl.Icons(icons);
+    popupMenu.Icons(icons);
     QCOMPARE(imageOf(k->icon()), imageOf(MenuIcon(5)));
 
     // Attaching again keeps the added items.
-    ctl.AttachForm(form);
-    QCOMPARE(ctl.ItemTag(QStringLiteral("k")), QStringLiteral("t"));
-    QCOMPARE(NumberedItems(ctl), items + 1);
+    popupMenu.AttachForm(form);
+    QCOMPARE(popupMenu.ItemTag(QStringLiteral("k")), QStringLiteral("t"));
+    QCOMPARE(NumberedItems(popupMenu), items + 1);
 }
 
 void TestPopupMenu::mnemonicsChooseFromTheKeyboard_data()
@@ -507,15 +496,15 @@ void TestPopupMenu::mnemonicsChooseFromTheKeyboard()
     QFETCH(QString, key);
 
     FormMenu form;
-    PopupMenu ctl;
+    PopupMenu popupMenu;
     QSignalSpy chosen(action(form, key), &QAction::triggered);
-    QSignalSpy clicks(&ctl, &PopupMenu::ItemClick);
-    whenOpen(this, [&] { QTest::keyClick(QApplication::activePopupWidget(), letter); });
-    ShowPopupMenu(ctl, form, MenuSettings());
+    QSignalSpy clicks(&popupMenu, &PopupMenu::ItemClick);
+    ModalScript script(form.mainMenu, [&] { QTest::keyClick(QApplication::activePopupWidget(), letter); });
+    ShowPopupMenu(popupMenu, form, MenuSettings());
 
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(ctl.KeyOfIndex(clicks.first().first().toInt()), key);
+    QCOMPARE(popupMenu.KeyOfIndex(clicks.first().first().toInt()), key);
 }
 
 void TestPopupMenu::choosingAnEntryLaunchesItBeforeShowReturns_data()
@@ -539,8 +528,8 @@ void TestPopupMenu::choosingAnEntryLaunchesItBeforeShowReturns()
     const Settings settings = MenuSettings({{0, QStringLiteral("/"), QStringLiteral("Root")},
                                             {2, QStringLiteral("/srv/My Files"), QStringLiteral("Mine")}},
                                            {{7, QStringLiteral("/home/u/notes v2.txt"), QStringLiteral("Notes")}});
-    whenOpen(this, [&] { pressInOpenPopup(keys); });
-    ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), settings);
+    ModalScript script(menu.form().mainMenu, [&] { pressInOpenPopup(keys); });
+    ShowPopupMenu(menu.popup(), menu.form(), settings);
 
     QCOMPARE(runner.lines, (QList<QPair<QString, int>>{{line, Runner::Maximized}}));
     QVERIFY(!QApplication::activePopupWidget());
@@ -550,12 +539,12 @@ void TestPopupMenu::choosingAHeadWithoutEntriesRunsNothing()
 {
     RecordingRunner runner;
     TrayMenu menu;
-    QSignalSpy clicks(&menu.ctlPopupMenu(), &PopupMenu::ItemClick);
-    whenOpen(this, [&] { pressInOpenPopup({Qt::Key_Down, Qt::Key_Return}); });
-    ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), MenuSettings());
+    QSignalSpy clicks(&menu.popup(), &PopupMenu::ItemClick);
+    ModalScript script(menu.form().mainMenu, [&] { pressInOpenPopup({Qt::Key_Down, Qt::Key_Return}); });
+    ShowPopupMenu(menu.popup(), menu.form(), MenuSettings());
 
     QCOMPARE(clicks.count(), 1);
-    QCOMPARE(menu.ctlPopupMenu().KeyOfIndex(clicks.first().first().toInt()), QStringLiteral("mnuMainFolder"));
+    QCOMPARE(menu.popup().KeyOfIndex(clicks.first().first().toInt()), QStringLiteral("mnuMainFolder"));
     QVERIFY(runner.lines.isEmpty());
 }
 
@@ -566,11 +555,11 @@ void TestPopupMenu::screenSaverItemStartsTheScreenSaver()
     RecordingRunner runner;
     ScriptedPresenter presenter;
     TrayMenu menu;
-    whenOpen(this, [&] {
-        QMenu *popup = menu.form().mnuMainMenu;
-        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu.form().mnuScreenSaver).center());
+    ModalScript script(menu.form().mainMenu, [&] {
+        QMenu *popup = menu.form().mainMenu;
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(menu.form().screenSaverItem).center());
     });
-    ShowPopupMenu(menu.ctlPopupMenu(), menu.form(), MenuSettings());
+    ShowPopupMenu(menu.popup(), menu.form(), MenuSettings());
 
     QVERIFY(runner.lines.isEmpty());
     QCOMPARE(presenter.shown, (QList<ShownMessage>{{QStringLiteral("No screen saver installed !"), Exclamation}}));
@@ -580,11 +569,11 @@ void TestPopupMenu::secondClickOfTheOpeningDoubleClickChoosesNothing()
 {
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(60000);
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, MenuSettings());
-    QSignalSpy exits(form.mnuExit, &QAction::triggered);
-    QMenu *popup = form.mnuMainMenu;
-    const QPoint onExit = openUnderPointer(popup, form.mnuExit);
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, MenuSettings());
+    QSignalSpy exits(form.exitItem, &QAction::triggered);
+    QMenu *popup = form.mainMenu;
+    const QPoint onExit = openUnderPointer(popup, form.exitItem);
 
     // What Qt delivers for the second click of a double-click.
     QTest::mousePress(popup, Qt::LeftButton, {}, onExit);
@@ -611,11 +600,11 @@ void TestPopupMenu::deliberateClicksStillChoose()
 
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(doubleClickInterval);
     FormMenu form;
-    PopupMenu ctl;
-    BuildPopupMenu(ctl, form, MenuSettings());
+    PopupMenu popupMenu;
+    BuildPopupMenu(popupMenu, form, MenuSettings());
     QSignalSpy chosen(action(form, key), &QAction::triggered);
-    QMenu *popup = form.mnuMainMenu;
-    openUnderPointer(popup, form.mnuExit);
+    QMenu *popup = form.mainMenu;
+    openUnderPointer(popup, form.exitItem);
 
     const QPoint onItem = popup->actionGeometry(action(form, key)).center();
     QCursor::setPos(popup->mapToGlobal(onItem) + QPoint(20, 0)); // the pointer moved before the click

@@ -37,19 +37,19 @@ class OpenMenu
 public:
     explicit OpenMenu(const Settings &settings)
     {
-        BuildPopupMenu(ctl, form, settings);
-        form.mnuMainMenu->popup(MenuAt);
+        BuildPopupMenu(popupMenu, form, settings);
+        form.mainMenu->popup(MenuAt);
     }
-    ~OpenMenu() { form.mnuMainMenu->hide(); }
+    ~OpenMenu() { form.mainMenu->hide(); }
     OpenMenu(const OpenMenu &) = delete;
     OpenMenu &operator=(const OpenMenu &) = delete;
 
-    QMenu *menu() const { return form.mnuMainMenu; }
+    QMenu *menu() const { return form.mainMenu; }
     QRect itemRect(QAction *item) const { return menu()->actionGeometry(item); }
     QImage image() const { return menu()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     FormMenu form;
-    PopupMenu ctl;
+    PopupMenu popupMenu;
 };
 
 // Horizontal extent of the pixels in rect that differ from its right end,
@@ -139,7 +139,7 @@ void TestPopupMenuDrawing::iconBesideItsItem()
     settings.IconEffect = QStringLiteral("1");
     const OpenMenu withIcons(settings);
     const QColor base = withIcons.menu()->palette().color(QPalette::Base);
-    const QRect exit = withIcons.itemRect(withIcons.form.mnuExit);
+    const QRect exit = withIcons.itemRect(withIcons.form.exitItem);
     const std::optional<QPoint> at = findIcon(withIcons.image(), exit, MenuIcon(7), base);
     QVERIFY(at);
     QVERIFY2(at->x() - exit.left() < 24, "the icon stands at the item's left end");
@@ -147,7 +147,7 @@ void TestPopupMenuDrawing::iconBesideItsItem()
     // Without the effect, no icon.
     settings.IconEffect = QString();
     const OpenMenu without(settings);
-    QVERIFY(!findIcon(without.image(), without.itemRect(without.form.mnuExit), MenuIcon(7), base));
+    QVERIFY(!findIcon(without.image(), without.itemRect(without.form.exitItem), MenuIcon(7), base));
 }
 
 void TestPopupMenuDrawing::backgroundTiledUnderTheItems_data()
@@ -172,7 +172,7 @@ void TestPopupMenuDrawing::backgroundTiledUnderTheItems()
     const QImage picture = BackgroundPicture(bitmap).toImage().convertToFormat(QImage::Format_RGB32);
 
     // Right of the captions, on a plain item and on the last one.
-    for (QAction *item : {open.form.mnuScreenSaver, open.form.mnuExit}) {
+    for (QAction *item : {open.form.screenSaverItem, open.form.exitItem}) {
         const QRect rect = open.itemRect(item);
         int matching = 0;
         int checked = 0;
@@ -187,7 +187,7 @@ void TestPopupMenuDrawing::backgroundTiledUnderTheItems()
 
     settings.BackgroundEffect = QStringLiteral("0");
     const OpenMenu plain(settings);
-    const QRect rect = plain.itemRect(plain.form.mnuScreenSaver);
+    const QRect rect = plain.itemRect(plain.form.screenSaverItem);
     QCOMPARE(plain.image().pixel(rect.right() - 5, rect.center().y()),
              plain.menu()->palette().color(QPalette::Base).rgb());
 }
@@ -210,10 +210,10 @@ void TestPopupMenuDrawing::activeItemHighlight()
     settings.ButtonEffect = buttonEffect;
     settings.BackgroundEffect = backgroundEffect;
     const OpenMenu open(settings);
-    open.menu()->setActiveAction(open.form.mnuScreenSaver);
+    open.menu()->setActiveAction(open.form.screenSaverItem);
     const QImage image = open.image();
     const QPalette palette = open.menu()->palette();
-    const QRect r = open.itemRect(open.form.mnuScreenSaver);
+    const QRect r = open.itemRect(open.form.screenSaverItem);
     const int midY = r.center().y();
     const int midX = r.right() - 8; // right of the caption
     const QRgb top = image.pixel(midX, r.top());
@@ -265,7 +265,7 @@ void TestPopupMenuDrawing::longDescriptionsAreElided()
     const QString longest(254, QLatin1Char('W'));
     const OpenMenu open(
         MenuSettings({{0, QStringLiteral("/"), longest}, {1, QStringLiteral("/tmp"), QStringLiteral("Temp")}}));
-    QMenu *folders = open.form.mnuMainFolder->menu();
+    QMenu *folders = open.form.foldersHead->menu();
     folders->popup(QPoint(200, 24));
     QVERIFY(folders->width() < 640);
     QVERIFY(folders->width() > 400);
@@ -302,7 +302,7 @@ void TestPopupMenuDrawing::screenshots()
     const OpenMenu open(settings);
     QTest::keyClick(open.menu(), Qt::Key_Down);
     QTest::keyClick(open.menu(), Qt::Key_Right);
-    QMenu *folders = open.form.mnuMainFolder->menu();
+    QMenu *folders = open.form.foldersHead->menu();
     QVERIFY(folders && folders->isVisible());
     folders->setActiveAction(folders->actions().at(1));
 

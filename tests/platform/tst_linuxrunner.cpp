@@ -65,6 +65,8 @@ private slots:
 
     void parsesTheTwoForms_data();
     void parsesTheTwoForms();
+    void buildsWhatItParses_data();
+    void buildsWhatItParses();
     void targetReachesTheOpenerWhole_data();
     void targetReachesTheOpenerWhole();
     void programsAreStarted_data();
@@ -162,6 +164,28 @@ void TestLinuxRunner::parsesTheTwoForms()
     QFETCH(int, kind);
     QFETCH(QString, target);
     const ParsedCommandLine parsed = ParseCommandLine(line);
+    QCOMPARE(int(parsed.kind), kind);
+    QCOMPARE(parsed.target, target);
+}
+
+void TestLinuxRunner::buildsWhatItParses_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("target");
+
+    for (const ParsedCommandLine::Kind kind : {ParsedCommandLine::OpenFolder, ParsedCommandLine::OpenTarget}) {
+        const char *name = kind == ParsedCommandLine::OpenFolder ? "folder" : "file";
+        QTest::addRow("%s, blanks", name) << int(kind) << QStringLiteral(" /a b ");
+        QTest::addRow("%s, quotes", name) << int(kind) << QStringLiteral("/say \"hi\"\"");
+        QTest::addRow("%s, one character", name) << int(kind) << QStringLiteral("/");
+    }
+}
+
+void TestLinuxRunner::buildsWhatItParses()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, target);
+    const ParsedCommandLine parsed = ParseCommandLine(BuildCommandLine(ParsedCommandLine::Kind(kind), target));
     QCOMPARE(int(parsed.kind), kind);
     QCOMPARE(parsed.target, target);
 }

@@ -1,6 +1,7 @@
 #include "common/IniFixture.h"
 
 #include "common/BrokenIni.h"
+#include "common/IniSections.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/ByteText.h"

@@ -2,6 +2,7 @@
 
 #include "common/BrokenIni.h"
 #include "common/DefaultIni.h"
+#include "common/IniSections.h"
 
 #include "settings/Settings.h"
 
