@@ -22,7 +22,8 @@ public:
 
 private:
     QString m_problem;
-    void *m_connection = nullptr; // the platform's own handle
+    // The platform's own handle; the fallback has none.
+    [[maybe_unused]] void *m_connection = nullptr;
 };
 
 } // namespace quillbox::platform
