@@ -155,7 +155,17 @@ void TestE2EGnome::init()
     m_run->writeIni("[Misc]\nExitConfirmation=0\n[Folders]\nFolder0Path=" + m_folder.toUtf8()
                     + "\nFolder0Desc=Folder one\n");
     QuillboxRun::Options options;
-    options.adjust = [this](QProcessEnvironment &environment) { m_session->enter(environment, QString()); };
+    options.adjust = [this](QProcessEnvironment &environment) {
+        m_session->enter(environment, QString());
+        // Qt's xcb plugin never frees the pointer devices Xwayland adds
+        // while it runs (QXcbConnection::xi2SetupSlavePointerDevice), and
+        // the test's virtual pointer is one: LeakSanitizer, in the
+        // sanitizer build, would report Qt's leak as the program's.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + (sanitizer.isEmpty() ? QString() : QStringLiteral(":"))
+                               + QStringLiteral("detect_leaks=0"));
+    };
     // Now and then extension 46 loses a new item: it reads the item,
     // resets and reads again its Id and Menu when it notices the item's bus
     // name, and then never reads the item's menu (and at times never shows

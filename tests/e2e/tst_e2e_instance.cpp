@@ -516,6 +516,10 @@ void TestE2EInstance::folderUnderTheLockNameIsNamed()
 // nothing anywhere (not into the working folder).
 void TestE2EInstance::withoutItsFolderItRunsOnDefaultsAndWritesNothing()
 {
+    // LeakSanitizer, in the sanitizer build, stops the program at its exit
+    // where /proc cannot be read.
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+        QSKIP("the sanitizer build cannot run without /proc");
     const QString working = m_run->directory() + QStringLiteral("/working");
     QVERIFY(makeFolder(working, 0755, m_user));
 
