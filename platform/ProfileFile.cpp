@@ -343,8 +343,14 @@ struct Document::Lines
         Line &previous = section.lines[after];
         if (previous.end == LineEnd::None)
             previous.end = lineEnd();
+        // A bare CR before a line that starts with LF would read back as one
+        // CRLF, and that line would be gone: after a line that does not end
+        // in CR, the new one ends as that line does.
+        LineEnd end = lineEnd();
+        if (end == LineEnd::Cr && previous.end != LineEnd::Cr)
+            end = previous.end;
         // Only blank and removed lines follow, none of which the index holds.
-        section.lines.insert(section.lines.begin() + static_cast<std::ptrdiff_t>(after + 1), Line{text, lineEnd()});
+        section.lines.insert(section.lines.begin() + static_cast<std::ptrdiff_t>(after + 1), Line{text, end});
         section.added(foldedName(keyLine(text)->key), after + 1);
     }
 
