@@ -101,7 +101,6 @@ signals:
 
 private:
     void prepareIfStale();
-    bool refresh();
     int idOf(QAction *action);
     QAction *actionOf(int id) const;
     DBusMenuLayoutItem layoutOf(int id, QAction *action, int depth, const QStringList &names);
@@ -116,8 +115,6 @@ private:
     int m_nextId = 1;
     uint m_revision = 1;
     bool m_stale = true;
-    // What a host was last sent, to tell whether the menu really changed.
-    QByteArray m_sentLayout;
 };
 
 QDBusArgument &operator<<(QDBusArgument &argument, const DBusMenuLayoutItem &item);

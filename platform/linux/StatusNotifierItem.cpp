@@ -109,8 +109,6 @@ SniIconPixmapList pixmapsOf(const QIcon &icon)
     return pixmaps;
 }
 
-QPoint pointOf(int x, int y) { return QPoint(x, y); }
-
 } // namespace
 
 // What the bus sees at ItemPath: the protocol's properties and methods,
@@ -170,10 +168,10 @@ public slots:
         // may still send Activate (GNOME's extension does on a double
         // click, its own menu open): a second menu would open behind it.
         if (!m_itemIsMenu)
-            emit m_item->activated(pointOf(x, y));
+            emit m_item->activated(QPoint(x, y));
     }
-    Q_SCRIPTABLE void SecondaryActivate(int x, int y) { emit m_item->secondaryActivated(pointOf(x, y)); }
-    Q_SCRIPTABLE void ContextMenu(int x, int y) { emit m_item->contextMenuRequested(pointOf(x, y)); }
+    Q_SCRIPTABLE void SecondaryActivate(int x, int y) { emit m_item->secondaryActivated(QPoint(x, y)); }
+    Q_SCRIPTABLE void ContextMenu(int x, int y) { emit m_item->contextMenuRequested(QPoint(x, y)); }
     Q_SCRIPTABLE void Scroll(int delta, const QString &orientation)
     {
         Q_UNUSED(delta);
