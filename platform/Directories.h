@@ -32,6 +32,11 @@ QString configDirectory();
 // files in the folder.
 bool mayWrite(const QString &path);
 
+// Whether path lies in the system's own read-only hierarchy (/usr), where
+// packages and administrators install programs: no user's settings belong
+// there, not even root's, whose file would become every user's defaults.
+bool isSystemFolder(const QString &path);
+
 } // namespace Directories
 
 } // namespace quillbox::platform

@@ -71,9 +71,11 @@ QString IniFileFor(const QString &programFolder)
     if (programFolder.isEmpty())
         return QString();
     const QString beside = besideProgram(programFolder);
-    if (Directories::mayWrite(programFolder) || Directories::mayWrite(beside))
+    if (!Directories::isSystemFolder(programFolder)
+        && (Directories::mayWrite(programFolder) || Directories::mayWrite(beside)))
         return beside;
-    // Beside a system install every change would be lost.
+    // Beside a system install every change would be lost, or, for root,
+    // become every user's defaults.
     const QString config = Directories::configDirectory();
     return config.isEmpty() ? QString() : config + QStringLiteral("/quillbox/Quillbox.ini");
 }

@@ -20,8 +20,9 @@ QString IniFilePath();
 // The Quillbox.ini a program in programFolder uses: the one beside it
 // when the user may write that folder, or the file there is theirs to
 // write (portable copies, per-user installs); else, as for a system
-// install whose folder only root may change, quillbox/Quillbox.ini in the
-// user's config folder. "" when there is neither.
+// install whose folder only root may change, or any folder under /usr,
+// quillbox/Quillbox.ini in the user's config folder. "" when there is
+// neither.
 QString IniFileFor(const QString &programFolder);
 // Start-up, under the single-instance lock: a file in the user's config
 // folder gets its folder made and, at the first start, the bytes of a

@@ -23,6 +23,8 @@ QString configDirectory() { return QStandardPaths::writableLocation(QStandardPat
 
 bool mayWrite(const QString &path) { return QFileInfo(path).isWritable(); }
 
+bool isSystemFolder(const QString &) { return false; }
+
 } // namespace Directories
 
 } // namespace quillbox::platform

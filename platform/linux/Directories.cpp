@@ -92,6 +92,12 @@ bool mayWrite(const QString &path)
     return ::faccessat(AT_FDCWD, ByteText::encode(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
+bool isSystemFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean == QLatin1String("/usr") || clean.startsWith(QLatin1String("/usr/"));
+}
+
 } // namespace Directories
 
 } // namespace quillbox::platform

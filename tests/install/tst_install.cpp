@@ -513,6 +513,19 @@ void TestInstall::debianPackageInstallsStartsAndLeavesNothing()
     QCOMPARE(QString::fromLocal8Bit(version.readAllStandardOutput()),
              QStringLiteral("Quillbox 2.1\nSettings: %1\n").arg(userFile));
 
+    // Root may write the program's folder, but keeps its settings at home
+    // too: a file there would become every user's defaults.
+    const QString rootHome = m_root.filePath(QStringLiteral("root-home"));
+    QProcess rootsVersion;
+    m_run->startProgram(rootsVersion, QStringLiteral("/usr/bin/quillbox"), {QStringLiteral("--version")},
+                        [&](QProcessEnvironment &environment) {
+                            environment.insert(QStringLiteral("HOME"), rootHome);
+                            environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+                        }, QProcess::SeparateChannels);
+    QVERIFY(rootsVersion.waitForFinished());
+    QCOMPARE(QString::fromLocal8Bit(rootsVersion.readAllStandardOutput()),
+             QStringLiteral("Quillbox 2.1\nSettings: %1/.config/quillbox/Quillbox.ini\n").arg(rootHome));
+
     QProcess launcher;
     m_run->startProgram(launcher, QStringLiteral("setpriv"),
                         setpriv + QStringList{QStringLiteral("gio"), QStringLiteral("launch"), entry}, asUser);

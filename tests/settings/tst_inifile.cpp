@@ -95,6 +95,8 @@ private slots:
     void plantedFileIsNeitherReadNorWritten();
     void fileBesideTheProgramWhereTheUserMayKeepIt_data();
     void fileBesideTheProgramWhereTheUserMayKeepIt();
+    void systemFolderKeepsNoSettings_data();
+    void systemFolderKeepsNoSettings();
 };
 
 void TestIniFile::read_data()
@@ -862,6 +864,26 @@ void TestIniFile::fileBesideTheProgramWhereTheUserMayKeepIt()
         QVERIFY(defaultsFile.open(QIODevice::ReadOnly));
         QCOMPARE(defaultsFile.readAll(), defaults);
     }
+}
+
+// However writable (root may write it), a folder under /usr is the
+// system's: root's settings there would become every user's defaults.
+void TestIniFile::systemFolderKeepsNoSettings_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("a package's folder") << QStringLiteral("/usr/lib");
+    QTest::newRow("an administrator's install") << QStringLiteral("/usr/local/lib");
+    QTest::newRow("the hierarchy itself") << QStringLiteral("/usr");
+}
+
+void TestIniFile::systemFolderKeepsNoSettings()
+{
+    QFETCH(QString, program);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString used = IniFileFor(program);
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(used, config.path() + QStringLiteral("/quillbox/Quillbox.ini"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
