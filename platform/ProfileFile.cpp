@@ -375,10 +375,22 @@ struct Document::Lines
     {
         QByteArray bytes;
         bytes.reserve(sizeHint);
+        LineEnd lastEnd = LineEnd::None;
+        const Line *removedSince = nullptr;
         for (const Section &section : sections) {
             for (const Line &line : section.lines) {
-                if (!line.removed)
-                    bytes.append(line.text).append(bytesOf(line.end));
+                if (line.removed) {
+                    removedSince = &line;
+                    continue;
+                }
+                // A bare CR and an empty LF line that only removed lines
+                // stood between would read back as one CRLF, and the empty
+                // line would be gone: a blank line keeps them apart.
+                if (removedSince && lastEnd == LineEnd::Cr && line.text.isEmpty() && line.end == LineEnd::Lf)
+                    bytes.append(' ').append(bytesOf(removedSince->end == LineEnd::CrLf ? LineEnd::CrLf : LineEnd::Lf));
+                bytes.append(line.text).append(bytesOf(line.end));
+                lastEnd = line.end;
+                removedSince = nullptr;
             }
         }
         return bytes;

@@ -138,6 +138,9 @@ QString UntouchedLinesKept(const QByteArray &before, const QByteArray &after, co
     const FoldedNames sections = folded(touched.sections);
     size_t i = 0;
     size_t j = 0;
+    // A blank line may stand where removed key lines went, keeping a bare
+    // CR and an empty LF line around them apart.
+    bool keyWent = false;
     // Walks both files together: equal lines pair up, touched lines of the
     // old file may go, allowed lines of the new one may come.
     while (i < old.size() || j < now.size()) {
@@ -147,11 +150,18 @@ QString UntouchedLinesKept(const QByteArray &before, const QByteArray &after, co
             if (old[i] == now[j] || lastGotAnEnd) {
                 ++i;
                 ++j;
+                keyWent = false;
                 continue;
             }
         }
         if (i < old.size() && isKeyLine(withoutBom(old[i].text, i == 0), keys)) {
             ++i;
+            keyWent = true;
+            continue;
+        }
+        if (j < now.size() && keyWent && isBlankLine(withoutBom(now[j].text, j == 0))) {
+            ++j;
+            keyWent = false;
             continue;
         }
         if (j < now.size() && touched.mayAdd) {

@@ -75,6 +75,8 @@ private slots:
     void writeKeepsUntouchedLinesByteForByte();
     void writeCreatesFileInTheIniDirectory();
     void writeNeverBreaksTheLineStructure();
+    void removalNeverJoinsTheLinesAround_data();
+    void removalNeverJoinsTheLinesAround();
     void writeThatChangesNothingLeavesTheFileAlone();
     void readOnlyFileIsNeverReplaced();
     void writeKeepsPermissions();
@@ -377,6 +379,35 @@ void TestIniFile::writeNeverBreaksTheLineStructure()
     QCOMPARE(ReadFolders(QStringLiteral("Folder0Desc")), QStringLiteral("one  [Files] File0Path=evil two"));
     QCOMPARE(ReadIni(QStringLiteral("New Section"), QStringLiteral("Key Name")), QStringLiteral("v"));
     QCOMPARE(ini.bytes().count('\n'), 7);
+}
+
+// In a file of mixed line ends, a removed key may be all that stood between
+// a bare CR and an empty LF line; joined they would read as one CRLF.
+void TestIniFile::removalNeverJoinsTheLinesAround_data()
+{
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("one key") << QStringList{QStringLiteral("B")} << QByteArray("[Misc]\rA=1\rB=2\n\nC=3\r")
+                             << QByteArray("[Misc]\rA=1\r \n\nC=3\r");
+    QTest::newRow("two keys, CRLF") << QStringList{QStringLiteral("A"), QStringLiteral("B")}
+                                    << QByteArray("[Misc]\rA=1\rB=2\r\n\nC=3\r")
+                                    << QByteArray("[Misc]\r \r\n\nC=3\r");
+    QTest::newRow("a CR line between") << QStringList{QStringLiteral("B")}
+                                       << QByteArray("[Misc]\rA=1\rB=2\r\rC=3\n") << QByteArray("[Misc]\rA=1\r\rC=3\n");
+}
+
+void TestIniFile::removalNeverJoinsTheLinesAround()
+{
+    QFETCH(QStringList, removed);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    IniFixture ini;
+    ini.write(before);
+    for (const QString &key : removed)
+        WriteMisc(key, NoValue);
+    QCOMPARE(ini.bytes(), after);
+    QCOMPARE(ReadMisc(QStringLiteral("C")), QStringLiteral("3"));
 }
 
 void TestIniFile::writeThatChangesNothingLeavesTheFileAlone()
