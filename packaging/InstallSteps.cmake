@@ -2,7 +2,8 @@
 # menu entry names the executable where it lands, the icon cache is brought
 # up to date, and what the install made is written down so that
 # scripts/uninstall.sh removes exactly that. Run inside the install script,
-# with QUILLBOX_INSTALL_FOLDERS, QUILLBOX_DESKTOP_TEMPLATE and
+# with QUILLBOX_INSTALL_FOLDERS, QUILLBOX_DESKTOP_VALUES (the helper that
+# escapes the menu entry's values), QUILLBOX_DESKTOP_TEMPLATE and
 # QUILLBOX_STAGING set.
 
 set(QUILLBOX_ROOT "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
@@ -19,32 +20,17 @@ function(quillbox_note_new_folders)
   set(QUILLBOX_NEW_FOLDERS "${new}" PARENT_SCOPE)
 endfunction()
 
-# A value of the desktop entry's string type: backslashes and line breaks
-# escaped so it stays one line and reads back as it was.
-function(quillbox_string_value value out)
-  string(REPLACE [[\]] [[\\]] value "${value}")
-  string(REPLACE "\n" [[\n]] value "${value}")
-  string(REPLACE "\t" [[\t]] value "${value}")
-  string(REPLACE "\r" [[\r]] value "${value}")
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
-
-# path as the one argument of an Exec line: quoted whole, the characters
-# that stay special in quotes escaped, a literal % doubled.
-function(quillbox_exec_value path out)
-  string(REPLACE [[\]] [[\\]] argument "${path}")
-  string(REPLACE [["]] [[\"]] argument "${argument}")
-  string(REPLACE [[`]] [[\`]] argument "${argument}")
-  string(REPLACE [[$]] [[\$]] argument "${argument}")
-  string(REPLACE [[%]] [[%%]] argument "${argument}")
-  quillbox_string_value("\"${argument}\"" value)
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
-
+# The menu entry, with the executable where it lands in its Exec and TryExec
+# values, escaped by desktop_entry_values.
 function(quillbox_install_menu_entry)
   set(executable "${CMAKE_INSTALL_PREFIX}/lib/quillbox/quillbox")
-  quillbox_exec_value("${executable}" QUILLBOX_DESKTOP_EXEC)
-  quillbox_string_value("${executable}" QUILLBOX_DESKTOP_TRYEXEC)
+  execute_process(COMMAND "${QUILLBOX_DESKTOP_VALUES}" "${executable}"
+                  OUTPUT_VARIABLE values RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT values MATCHES "^([^\n]*)\n([^\n]*)\n$")
+    message(FATAL_ERROR "desktop_entry_values gave no Exec value for the menu entry (${result}): is it built?")
+  endif()
+  set(QUILLBOX_DESKTOP_EXEC "${CMAKE_MATCH_1}")
+  set(QUILLBOX_DESKTOP_TRYEXEC "${CMAKE_MATCH_2}")
   configure_file("${QUILLBOX_DESKTOP_TEMPLATE}" "${QUILLBOX_STAGING}/quillbox.desktop" @ONLY)
   file(INSTALL "${QUILLBOX_STAGING}/quillbox.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
   set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)

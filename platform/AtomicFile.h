@@ -5,7 +5,15 @@
 
 namespace quillbox::platform {
 
+// A file read and replaced whole, with the system's own file calls: they
+// stay behind this header (platform/posix/), and what uses it is portable.
 namespace AtomicFile {
+
+// Reads the whole of the regular file at path into contents. Nothing else
+// is opened, so a FIFO or a device never blocks. Returns 0, else the errno
+// value why not (ENOENT when there is no file, EISDIR for a folder, EINVAL
+// for anything else that is not a regular file), and contents is empty.
+int readContents(const QString &path, QByteArray &contents);
 
 // Replaces the file's whole content so that, whatever happens meanwhile
 // (crash, kill, full disk), the file holds either the old or the new bytes:

@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quillbox::platform {
@@ -191,49 +188,6 @@ QByteArray onOneLine(const QString &text)
     return bytes;
 }
 
-// Reads a regular file whole into bytes; 0, or why it could not. Nothing
-// else is opened, so a FIFO or a device never blocks start-up or notices.
-int readRegularFile(const QByteArray &path, QByteArray &bytes)
-{
-    struct stat status
-    {};
-    if (::stat(path.constData(), &status) != 0)
-        return errno;
-    if (S_ISDIR(status.st_mode))
-        return EISDIR;
-    if (!S_ISREG(status.st_mode))
-        return EINVAL;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    // The name may have been given to something else since.
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return EINVAL;
-    }
-    // One byte more than the size, so that the end shows without a regrow.
-    bytes.resize(status.st_size + 1);
-    qsizetype filled = 0;
-    int error = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(filled * 2);
-        const ssize_t got = ::read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        filled += got;
-    }
-    ::close(fd);
-    bytes.truncate(error == 0 ? filled : 0);
-    return error;
-}
-
 struct Section
 {
     // The header first, except in the part before the first header.
@@ -402,7 +356,7 @@ Document::Document(const QString &path)
 {
     // Another user's file where others may write is never read: its
     // entries would run programs of their choosing.
-    const int error = AtomicFile::isPlanted(path) ? EPERM : readRegularFile(ByteText::encode(path), m_read);
+    const int error = AtomicFile::isPlanted(path) ? EPERM : AtomicFile::readContents(path, m_read);
     m_readError = error == ENOENT ? 0 : error;
     parse();
 }

@@ -28,7 +28,8 @@ if [ -z "$build" ]; then
   build="$root/build-release"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$build" --target quillbox --parallel "$(nproc)"
+# desktop_entry_values escapes the menu entry's Exec value at install time.
+cmake --build "$build" --target quillbox desktop_entry_values --parallel "$(nproc)"
 
 # A running copy keeps its program open; replace the file, not its content.
 rm -f -- "$prefix/lib/quillbox/quillbox"

@@ -1,6 +1,7 @@
 #include "platform/Autostart.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,42 +26,6 @@ QString configHome()
     if (QDir::isAbsolutePath(configured))
         return QDir::cleanPath(configured);
     return QDir::homePath() + QStringLiteral("/.config");
-}
-
-// An argument of an Exec line: quoted whole, with the characters that stay
-// special inside the quotes escaped, and a literal % doubled so it is no
-// field code.
-QString quotedArgument(const QString &argument)
-{
-    QString quoted = QStringLiteral("\"");
-    for (const QChar c : argument) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
-        else if (c == QLatin1Char('%'))
-            quoted += QLatin1Char('%');
-        quoted += c;
-    }
-    return quoted + QLatin1Char('"');
-}
-
-// A value of the string type: backslashes and line breaks escaped, so the
-// value stays one line and reads back as it was.
-QString escapedValue(const QString &value)
-{
-    QString escaped;
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\'))
-            escaped += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n'))
-            escaped += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\r'))
-            escaped += QStringLiteral("\\r");
-        else if (c == QLatin1Char('\t'))
-            escaped += QStringLiteral("\\t");
-        else
-            escaped += c;
-    }
-    return escaped;
 }
 
 // An entry with Hidden=true counts as absent for the desktop.
@@ -139,7 +104,7 @@ QByteArray entryFor(const QString &executable)
                                          "TryExec=%2\n"
                                          "Terminal=false\n"
                                          "StartupNotify=false\n")
-                              .arg(escapedValue(quotedArgument(executable)), escapedValue(executable));
+                              .arg(DesktopEntry::execValue(executable), DesktopEntry::stringValue(executable));
     return entry.toUtf8();
 }
 

@@ -1,6 +1,7 @@
 // The autostart entry as desktops read it: where it lives, that it is a
 // valid desktop entry, and that its Exec line starts exactly the program it
-// names, whatever characters the program's path holds.
+// names, whatever characters the program's path holds; and that the install
+// escapes the menu entry's Exec and TryExec values the same way.
 
 #include "platform/Autostart.h"
 
@@ -116,6 +117,25 @@ private slots:
         QFile note(started);
         QVERIFY(note.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(note.readAll()), program);
+    }
+
+    // The install takes the menu entry's values from desktop_entry_values.
+    void installEscapesAsTheAutostartEntry_data() { execLineStartsTheProgram_data(); }
+
+    void installEscapesAsTheAutostartEntry()
+    {
+        QFETCH(QString, folderName);
+        const QString program = QStringLiteral("/opt/") + folderName + QStringLiteral("/quillbox");
+        QProcess values;
+        values.start(QStringLiteral(QUILLBOX_DESKTOP_ENTRY_VALUES), {program});
+        QVERIFY(values.waitForFinished());
+        QCOMPARE(values.exitCode(), 0);
+        const QList<QByteArray> lines = values.readAllStandardOutput().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.last(), QByteArray());
+        const QByteArray entry = Autostart::entryFor(program);
+        QVERIFY2(entry.contains("\nExec=" + lines[0] + '\n'), lines[0].constData());
+        QVERIFY2(entry.contains("\nTryExec=" + lines[1] + '\n'), lines[1].constData());
     }
 };
 

@@ -165,6 +165,49 @@ bool isLeftoverName(QByteArrayView entry, const QByteArray &fileName)
 
 namespace AtomicFile {
 
+int readContents(const QString &path, QByteArray &contents)
+{
+    contents.clear();
+    const QByteArray name = ByteText::encode(path);
+    struct stat status
+    {};
+    if (::stat(name.constData(), &status) != 0)
+        return errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    if (!S_ISREG(status.st_mode))
+        return EINVAL;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // The name may have been given to something else since.
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return EINVAL;
+    }
+    // One byte more than the size, so that the end shows without a regrow.
+    contents.resize(status.st_size + 1);
+    qsizetype filled = 0;
+    int error = 0;
+    for (;;) {
+        if (filled == contents.size())
+            contents.resize(filled * 2);
+        const ssize_t got = ::read(fd, contents.data() + filled, static_cast<size_t>(contents.size() - filled));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        filled += got;
+    }
+    ::close(fd);
+    contents.truncate(error == 0 ? filled : 0);
+    return error;
+}
+
 bool isPlanted(const QString &path)
 {
     QByteArray name = ByteText::encode(path);
