@@ -10,27 +10,27 @@ const QLatin1String targetPrefix("rundll32.exe url.dll,FileProtocolHandler ");
 
 } // namespace
 
-QString BuildCommandLine(ParsedCommandLine::Kind kind, const QString &target)
+QString BuildCommandLine(const LaunchCommand &command)
 {
-    switch (kind) {
-    case ParsedCommandLine::OpenFolder:
-        return folderPrefix + target + folderEnd;
-    case ParsedCommandLine::OpenTarget:
-        return targetPrefix + target;
-    case ParsedCommandLine::Unknown:
+    switch (command.kind) {
+    case LaunchCommand::OpenFolder:
+        return folderPrefix + command.target + folderEnd;
+    case LaunchCommand::OpenTarget:
+        return targetPrefix + command.target;
+    case LaunchCommand::Unknown:
         break;
     }
     return QString();
 }
 
-ParsedCommandLine ParseCommandLine(const QString &line)
+LaunchCommand ParseCommandLine(const QString &line)
 {
     // The folder stands between the prefix's quote and the line's last
     // character; quotes inside it belong to the path.
     if (line.startsWith(folderPrefix) && line.size() > folderPrefix.size() && line.endsWith(folderEnd))
-        return {ParsedCommandLine::OpenFolder, line.sliced(folderPrefix.size(), line.size() - folderPrefix.size() - 1)};
+        return {LaunchCommand::OpenFolder, line.sliced(folderPrefix.size(), line.size() - folderPrefix.size() - 1)};
     if (line.startsWith(targetPrefix))
-        return {ParsedCommandLine::OpenTarget, line.sliced(targetPrefix.size())};
+        return {LaunchCommand::OpenTarget, line.sliced(targetPrefix.size())};
     return {};
 }
 
