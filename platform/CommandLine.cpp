@@ -17,21 +17,8 @@ QString BuildCommandLine(const LaunchCommand &command)
         return folderPrefix + command.target + folderEnd;
     case LaunchCommand::OpenTarget:
         return targetPrefix + command.target;
-    case LaunchCommand::Unknown:
-        break;
     }
     return QString();
-}
-
-LaunchCommand ParseCommandLine(const QString &line)
-{
-    // The folder stands between the prefix's quote and the line's last
-    // character; quotes inside it belong to the path.
-    if (line.startsWith(folderPrefix) && line.size() > folderPrefix.size() && line.endsWith(folderEnd))
-        return {LaunchCommand::OpenFolder, line.sliced(folderPrefix.size(), line.size() - folderPrefix.size() - 1)};
-    if (line.startsWith(targetPrefix))
-        return {LaunchCommand::OpenTarget, line.sliced(targetPrefix.size())};
-    return {};
 }
 
 } // namespace quillbox::platform

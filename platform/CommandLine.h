@@ -9,11 +9,10 @@ namespace quillbox::platform {
 struct LaunchCommand
 {
     enum Kind {
-        Unknown, // a line ParseCommandLine cannot take apart
         OpenFolder, // explorer.exe /n,/e,"X": show folder X
         OpenTarget, // rundll32.exe url.dll,FileProtocolHandler X: open or start X
     };
-    Kind kind = Unknown;
+    Kind kind = OpenTarget;
     QString target; // X, exactly as the entry or the screen-saver lookup gave it
 };
 
@@ -21,9 +20,5 @@ struct LaunchCommand
 // documented form: the folder between double quotes, the target unquoted,
 // neither escaped. Tests compare what was launched against it.
 QString BuildCommandLine(const LaunchCommand &command);
-
-// The command a line of one of the two forms stands for; Unknown for any
-// other line.
-LaunchCommand ParseCommandLine(const QString &line);
 
 } // namespace quillbox::platform

@@ -29,8 +29,6 @@ public:
         case LaunchCommand::OpenTarget:
             openOrStart(command.target);
             break;
-        case LaunchCommand::Unknown:
-            break;
         }
     }
 

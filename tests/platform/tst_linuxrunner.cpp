@@ -63,10 +63,8 @@ private slots:
     void initTestCase();
     void init();
 
-    void parsesTheTwoForms_data();
-    void parsesTheTwoForms();
-    void buildsWhatItParses_data();
-    void buildsWhatItParses();
+    void classicCommandLines_data();
+    void classicCommandLines();
     void targetReachesTheOpenerWhole_data();
     void targetReachesTheOpenerWhole();
     void programsAreStarted_data();
@@ -139,55 +137,36 @@ QStringList TestLinuxRunner::recorded(const QString &name)
     return arguments;
 }
 
-void TestLinuxRunner::parsesTheTwoForms_data()
+// The forms the system documents for the two commands, which tests of the
+// menu compare against.
+void TestLinuxRunner::classicCommandLines_data()
 {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("target");
 
-    QTest::newRow("folder") << QStringLiteral("explorer.exe /n,/e,\"/a b\"") << int(LaunchCommand::OpenFolder)
-                            << QStringLiteral("/a b");
-    QTest::newRow("folder with quotes inside") << QStringLiteral("explorer.exe /n,/e,\"/a\"b\"\"")
-                                               << int(LaunchCommand::OpenFolder) << QStringLiteral("/a\"b\"");
-    QTest::newRow("folder without closing quote")
-        << QStringLiteral("explorer.exe /n,/e,\"/a") << int(LaunchCommand::Unknown) << QString();
-    QTest::newRow("file keeps its blanks") << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler  a b ")
-                                           << int(LaunchCommand::OpenTarget) << QStringLiteral(" a b ");
-    QTest::newRow("other program") << QStringLiteral("notepad.exe x") << int(LaunchCommand::Unknown) << QString();
-    QTest::newRow("other case") << QStringLiteral("EXPLORER.EXE /n,/e,\"/\"") << int(LaunchCommand::Unknown)
-                                << QString();
+    const int folder = LaunchCommand::OpenFolder;
+    const int file = LaunchCommand::OpenTarget;
+    QTest::newRow("folder, blanks") << folder << QStringLiteral(" /a b ")
+                                    << QStringLiteral("explorer.exe /n,/e,\" /a b \"");
+    QTest::newRow("folder, quotes unescaped")
+        << folder << QStringLiteral("/say \"hi\"\"") << QStringLiteral("explorer.exe /n,/e,\"/say \"hi\"\"\"");
+    QTest::newRow("folder, one character")
+        << folder << QStringLiteral("/") << QStringLiteral("explorer.exe /n,/e,\"/\"");
+    QTest::newRow("file, blanks unquoted")
+        << file << QStringLiteral(" /a b ") << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler  /a b ");
+    QTest::newRow("file, quotes unescaped") << file << QStringLiteral("/say \"hi\"\"")
+                                            << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler /say \"hi\"\"");
+    QTest::newRow("file, one character") << file << QStringLiteral("/")
+                                         << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler /");
 }
 
-void TestLinuxRunner::parsesTheTwoForms()
+void TestLinuxRunner::classicCommandLines()
 {
+    QFETCH(int, kind);
+    QFETCH(QString, target);
     QFETCH(QString, line);
-    QFETCH(int, kind);
-    QFETCH(QString, target);
-    const LaunchCommand parsed = ParseCommandLine(line);
-    QCOMPARE(int(parsed.kind), kind);
-    QCOMPARE(parsed.target, target);
-}
-
-void TestLinuxRunner::buildsWhatItParses_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("target");
-
-    for (const LaunchCommand::Kind kind : {LaunchCommand::OpenFolder, LaunchCommand::OpenTarget}) {
-        const char *name = kind == LaunchCommand::OpenFolder ? "folder" : "file";
-        QTest::addRow("%s, blanks", name) << int(kind) << QStringLiteral(" /a b ");
-        QTest::addRow("%s, quotes", name) << int(kind) << QStringLiteral("/say \"hi\"\"");
-        QTest::addRow("%s, one character", name) << int(kind) << QStringLiteral("/");
-    }
-}
-
-void TestLinuxRunner::buildsWhatItParses()
-{
-    QFETCH(int, kind);
-    QFETCH(QString, target);
-    const LaunchCommand parsed = ParseCommandLine(BuildCommandLine({LaunchCommand::Kind(kind), target}));
-    QCOMPARE(int(parsed.kind), kind);
-    QCOMPARE(parsed.target, target);
+    QCOMPARE(BuildCommandLine({LaunchCommand::Kind(kind), target}), line);
 }
 
 void TestLinuxRunner::targetReachesTheOpenerWhole_data()
@@ -200,7 +179,9 @@ void TestLinuxRunner::targetReachesTheOpenerWhole_data()
     const int file = LaunchCommand::OpenTarget;
     const QStringList targets = {
         QStringLiteral("%T/My Projects"),
+        QStringLiteral(" %T/blanks around "),
         QStringLiteral("%T/say \"hi\" 'there'"),
+        QStringLiteral("%T/ends in \"quotes\""),
         QStringLiteral("%T/$(touch %T/pwned)"),
         QStringLiteral("%T/a; touch %T/pwned"),
         QStringLiteral("%T/`touch %T/pwned`"),
