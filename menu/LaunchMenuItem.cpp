@@ -6,7 +6,6 @@
 
 namespace quillbox::menu {
 
-using platform::BuildCommandLine;
 using platform::CurrentRunner;
 using platform::Runner;
 
@@ -18,7 +17,7 @@ void LaunchMenuItem(const PopupMenu &popup, int itemNumber)
     const QString prefix = key.left(7);
     for (const EntryMenu &menu : EntryMenus) {
         if (prefix == menu.keyStem.left(7)) {
-            CurrentRunner().startCommandLine(BuildCommandLine(menu.command, tag), Runner::Maximized);
+            CurrentRunner().launch({menu.command, tag}, Runner::Maximized);
             return;
         }
     }

@@ -1,15 +1,13 @@
 #include "menu/ScreenSaver.h"
 
-#include "platform/CommandLine.h"
 #include "platform/Runner.h"
 #include "platform/ScreenSaverProgram.h"
 #include "ui/Messages.h"
 
 namespace quillbox::menu {
 
-using platform::BuildCommandLine;
 using platform::CurrentRunner;
-using platform::ParsedCommandLine;
+using platform::LaunchCommand;
 using platform::Runner;
 using platform::ScreenSaverProgram;
 using ui::Exclamation;
@@ -24,7 +22,7 @@ void StartScreenSaver()
         ShowMessage(QStringLiteral("No screen saver installed !"), Exclamation);
         return;
     }
-    CurrentRunner().startCommandLine(BuildCommandLine(ParsedCommandLine::OpenTarget, path), Runner::Minimized);
+    CurrentRunner().launch({LaunchCommand::OpenTarget, path}, Runner::Minimized);
 }
 
 } // namespace quillbox::menu

@@ -10,28 +10,15 @@ const QLatin1String targetPrefix("rundll32.exe url.dll,FileProtocolHandler ");
 
 } // namespace
 
-QString BuildCommandLine(ParsedCommandLine::Kind kind, const QString &target)
+QString BuildCommandLine(const LaunchCommand &command)
 {
-    switch (kind) {
-    case ParsedCommandLine::OpenFolder:
-        return folderPrefix + target + folderEnd;
-    case ParsedCommandLine::OpenTarget:
-        return targetPrefix + target;
-    case ParsedCommandLine::Unknown:
-        break;
+    switch (command.kind) {
+    case LaunchCommand::OpenFolder:
+        return folderPrefix + command.target + folderEnd;
+    case LaunchCommand::OpenTarget:
+        return targetPrefix + command.target;
     }
     return QString();
-}
-
-ParsedCommandLine ParseCommandLine(const QString &line)
-{
-    // The folder stands between the prefix's quote and the line's last
-    // character; quotes inside it belong to the path.
-    if (line.startsWith(folderPrefix) && line.size() > folderPrefix.size() && line.endsWith(folderEnd))
-        return {ParsedCommandLine::OpenFolder, line.sliced(folderPrefix.size(), line.size() - folderPrefix.size() - 1)};
-    if (line.startsWith(targetPrefix))
-        return {ParsedCommandLine::OpenTarget, line.sliced(targetPrefix.size())};
-    return {};
 }
 
 } // namespace quillbox::platform

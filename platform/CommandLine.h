@@ -4,23 +4,21 @@
 
 namespace quillbox::platform {
 
-// The two classic command lines the program builds, taken apart again so the
-// runner can carry them out without a shell.
-struct ParsedCommandLine
+// What a click on an entry or on Screen Saver starts: a folder to show or a
+// target to open or start. Runners act on it as it is, without a shell.
+struct LaunchCommand
 {
     enum Kind {
-        Unknown,
         OpenFolder, // explorer.exe /n,/e,"X": show folder X
         OpenTarget, // rundll32.exe url.dll,FileProtocolHandler X: open or start X
     };
-    Kind kind = Unknown;
-    QString target; // X, exactly as it stood in the line
+    Kind kind = OpenTarget;
+    QString target; // X, exactly as the entry or the screen-saver lookup gave it
 };
 
-// The command line of kind for target; ParseCommandLine gives both back.
-// Unknown builds an empty line.
-QString BuildCommandLine(ParsedCommandLine::Kind kind, const QString &target);
-
-ParsedCommandLine ParseCommandLine(const QString &line);
+// The command line that stands for command on the classic system, in its
+// documented form: the folder between double quotes, the target unquoted,
+// neither escaped. Tests compare what was launched against it.
+QString BuildCommandLine(const LaunchCommand &command);
 
 } // namespace quillbox::platform

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/CommandLine.h"
+
 #include <QString>
 
 namespace quillbox::platform {
 
-// Starts what the user chose: the program builds classic command lines and
-// URLs, and the runner carries them out on this desktop. Tests install a
-// recording runner; production uses the platform's own.
+// Starts what the user chose: a folder or a target (LaunchCommand), or a
+// URL, carried out on this desktop. Tests install a recording runner;
+// production uses the platform's own.
 class Runner
 {
 public:
@@ -16,10 +18,9 @@ public:
     static constexpr int Minimized = 2;
     static constexpr int Maximized = 3;
 
-    // Starts a command line of one of the two forms the program builds
-    // ("explorer.exe /n,/e,\"X\"" and "rundll32.exe url.dll,FileProtocolHandler X"),
-    // without waiting for it.
-    virtual void startCommandLine(const QString &line, int showState) = 0;
+    // Shows the folder, or opens or starts the target, without waiting for
+    // what it starts.
+    virtual void launch(const LaunchCommand &command, int showState) = 0;
 
     // Opens a URL (mailto:, http:) with the desktop's handler.
     virtual void openUrl(const QString &url) = 0;

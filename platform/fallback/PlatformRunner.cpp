@@ -1,4 +1,4 @@
-// Starts nothing: there is no desktop handler to hand a command line to.
+// Starts nothing: there is no desktop handler to hand a command to.
 #include "platform/PlatformRunner.h"
 
 namespace quillbox::platform {
@@ -8,7 +8,7 @@ namespace {
 class NoRunner : public Runner
 {
 public:
-    void startCommandLine(const QString &, int) override {}
+    void launch(const LaunchCommand &, int) override {}
     void openUrl(const QString &) override {}
 };
 

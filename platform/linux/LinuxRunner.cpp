@@ -1,4 +1,3 @@
-#include "platform/CommandLine.h"
 #include "platform/PlatformRunner.h"
 #include "platform/ProgramStart.h"
 #include "platform/ScreenSaverProgram.h"
@@ -11,23 +10,26 @@ namespace {
 
 const QString Opener = QStringLiteral("xdg-open");
 
-// Carries the classic command lines out on a freedesktop.org desktop. The
-// target is always handed on as one argument, with its exact bytes, and
-// never through a shell. Window show states have no counterpart that a
-// launcher can impose on another program here, so they are not used.
+// Carries launch commands out on a freedesktop.org desktop. The target is
+// always handed on as one argument, with its exact bytes, and never through
+// a shell. Window show states have no counterpart that a launcher can
+// impose on another program here, so they are not used.
 class LinuxRunner final : public Runner
 {
 public:
-    void startCommandLine(const QString &line, int showState) override
+    void launch(const LaunchCommand &command, int showState) override
     {
         Q_UNUSED(showState)
-        const ParsedCommandLine command = ParseCommandLine(line);
         if (command.target.isEmpty())
             return;
-        if (command.kind == ParsedCommandLine::OpenFolder)
+        switch (command.kind) {
+        case LaunchCommand::OpenFolder:
             open(command.target);
-        else if (command.kind == ParsedCommandLine::OpenTarget)
+            break;
+        case LaunchCommand::OpenTarget:
             openOrStart(command.target);
+            break;
+        }
     }
 
     void openUrl(const QString &url) override

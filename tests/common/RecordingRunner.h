@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/CommandLine.h"
 #include "platform/Runner.h"
 
 #include <QList>
 #include <QPair>
 #include <QStringList>
 
-// Records the command lines (with their show state) and the URLs instead of
-// starting anything, while it lives.
+// Records the commands, as the classic command lines they stand for (with
+// their show state), and the URLs instead of starting anything, while it
+// lives.
 class RecordingRunner final : public quillbox::platform::Runner
 {
 public:
@@ -16,7 +18,10 @@ public:
     RecordingRunner(const RecordingRunner &) = delete;
     RecordingRunner &operator=(const RecordingRunner &) = delete;
 
-    void startCommandLine(const QString &line, int showState) override { lines.append({line, showState}); }
+    void launch(const quillbox::platform::LaunchCommand &command, int showState) override
+    {
+        lines.append({quillbox::platform::BuildCommandLine(command), showState});
+    }
     void openUrl(const QString &url) override { urls.append(url); }
 
     QList<QPair<QString, int>> lines;

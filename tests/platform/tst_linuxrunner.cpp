@@ -63,10 +63,8 @@ private slots:
     void initTestCase();
     void init();
 
-    void parsesTheTwoForms_data();
-    void parsesTheTwoForms();
-    void buildsWhatItParses_data();
-    void buildsWhatItParses();
+    void classicCommandLines_data();
+    void classicCommandLines();
     void targetReachesTheOpenerWhole_data();
     void targetReachesTheOpenerWhole();
     void programsAreStarted_data();
@@ -139,70 +137,51 @@ QStringList TestLinuxRunner::recorded(const QString &name)
     return arguments;
 }
 
-void TestLinuxRunner::parsesTheTwoForms_data()
+// The forms the system documents for the two commands, which tests of the
+// menu compare against.
+void TestLinuxRunner::classicCommandLines_data()
 {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("target");
 
-    QTest::newRow("folder") << QStringLiteral("explorer.exe /n,/e,\"/a b\"") << int(ParsedCommandLine::OpenFolder)
-                            << QStringLiteral("/a b");
-    QTest::newRow("folder with quotes inside") << QStringLiteral("explorer.exe /n,/e,\"/a\"b\"\"")
-                                               << int(ParsedCommandLine::OpenFolder) << QStringLiteral("/a\"b\"");
-    QTest::newRow("folder without closing quote")
-        << QStringLiteral("explorer.exe /n,/e,\"/a") << int(ParsedCommandLine::Unknown) << QString();
-    QTest::newRow("file keeps its blanks") << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler  a b ")
-                                           << int(ParsedCommandLine::OpenTarget) << QStringLiteral(" a b ");
-    QTest::newRow("other program") << QStringLiteral("notepad.exe x") << int(ParsedCommandLine::Unknown) << QString();
-    QTest::newRow("other case") << QStringLiteral("EXPLORER.EXE /n,/e,\"/\"") << int(ParsedCommandLine::Unknown)
-                                << QString();
+    const int folder = LaunchCommand::OpenFolder;
+    const int file = LaunchCommand::OpenTarget;
+    QTest::newRow("folder, blanks") << folder << QStringLiteral(" /a b ")
+                                    << QStringLiteral("explorer.exe /n,/e,\" /a b \"");
+    QTest::newRow("folder, quotes unescaped")
+        << folder << QStringLiteral("/say \"hi\"\"") << QStringLiteral("explorer.exe /n,/e,\"/say \"hi\"\"\"");
+    QTest::newRow("folder, one character")
+        << folder << QStringLiteral("/") << QStringLiteral("explorer.exe /n,/e,\"/\"");
+    QTest::newRow("file, blanks unquoted")
+        << file << QStringLiteral(" /a b ") << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler  /a b ");
+    QTest::newRow("file, quotes unescaped") << file << QStringLiteral("/say \"hi\"\"")
+                                            << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler /say \"hi\"\"");
+    QTest::newRow("file, one character") << file << QStringLiteral("/")
+                                         << QStringLiteral("rundll32.exe url.dll,FileProtocolHandler /");
 }
 
-void TestLinuxRunner::parsesTheTwoForms()
+void TestLinuxRunner::classicCommandLines()
 {
+    QFETCH(int, kind);
+    QFETCH(QString, target);
     QFETCH(QString, line);
-    QFETCH(int, kind);
-    QFETCH(QString, target);
-    const ParsedCommandLine parsed = ParseCommandLine(line);
-    QCOMPARE(int(parsed.kind), kind);
-    QCOMPARE(parsed.target, target);
-}
-
-void TestLinuxRunner::buildsWhatItParses_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("target");
-
-    for (const ParsedCommandLine::Kind kind : {ParsedCommandLine::OpenFolder, ParsedCommandLine::OpenTarget}) {
-        const char *name = kind == ParsedCommandLine::OpenFolder ? "folder" : "file";
-        QTest::addRow("%s, blanks", name) << int(kind) << QStringLiteral(" /a b ");
-        QTest::addRow("%s, quotes", name) << int(kind) << QStringLiteral("/say \"hi\"\"");
-        QTest::addRow("%s, one character", name) << int(kind) << QStringLiteral("/");
-    }
-}
-
-void TestLinuxRunner::buildsWhatItParses()
-{
-    QFETCH(int, kind);
-    QFETCH(QString, target);
-    const ParsedCommandLine parsed = ParseCommandLine(BuildCommandLine(ParsedCommandLine::Kind(kind), target));
-    QCOMPARE(int(parsed.kind), kind);
-    QCOMPARE(parsed.target, target);
+    QCOMPARE(BuildCommandLine({LaunchCommand::Kind(kind), target}), line);
 }
 
 void TestLinuxRunner::targetReachesTheOpenerWhole_data()
 {
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("opened"); // "" when the target itself
 
-    const QString folder = QStringLiteral("explorer.exe /n,/e,\"");
-    const QString quote = QStringLiteral("\"");
-    const QString file = QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ");
+    const int folder = LaunchCommand::OpenFolder;
+    const int file = LaunchCommand::OpenTarget;
     const QStringList targets = {
         QStringLiteral("%T/My Projects"),
+        QStringLiteral(" %T/blanks around "),
         QStringLiteral("%T/say \"hi\" 'there'"),
+        QStringLiteral("%T/ends in \"quotes\""),
         QStringLiteral("%T/$(touch %T/pwned)"),
         QStringLiteral("%T/a; touch %T/pwned"),
         QStringLiteral("%T/`touch %T/pwned`"),
@@ -211,27 +190,26 @@ void TestLinuxRunner::targetReachesTheOpenerWhole_data()
         ByteText::decode("%T/Latin-1 caf\xE9 \x80 \xFF"),
     };
     for (const QString &target : targets) {
-        QTest::addRow("folder %s", qPrintable(target)) << folder << quote << target << QString();
-        QTest::addRow("file %s", qPrintable(target)) << file << QString() << target << QString();
+        QTest::addRow("folder %s", qPrintable(target)) << folder << target << QString();
+        QTest::addRow("file %s", qPrintable(target)) << file << target << QString();
     }
     // A relative path that begins with a dash could pass for an option.
     for (const QString &dashed : {QStringLiteral("-Notes"), QStringLiteral("--help"), QStringLiteral("-")}) {
-        QTest::addRow("folder %s", qPrintable(dashed)) << folder << quote << dashed << QStringLiteral("./") + dashed;
-        QTest::addRow("file %s", qPrintable(dashed)) << file << QString() << dashed << QStringLiteral("./") + dashed;
+        QTest::addRow("folder %s", qPrintable(dashed)) << folder << dashed << QStringLiteral("./") + dashed;
+        QTest::addRow("file %s", qPrintable(dashed)) << file << dashed << QStringLiteral("./") + dashed;
     }
-    QTest::newRow("existing document") << file << QString() << QStringLiteral("%T/notes.txt") << QString();
-    QTest::newRow("url") << file << QString() << QStringLiteral("https://example.org/a b?q=1&r=$(x)") << QString();
+    QTest::newRow("existing document") << file << QStringLiteral("%T/notes.txt") << QString();
+    QTest::newRow("url") << file << QStringLiteral("https://example.org/a b?q=1&r=$(x)") << QString();
 }
 
 void TestLinuxRunner::targetReachesTheOpenerWhole()
 {
-    QFETCH(QString, prefix);
-    QFETCH(QString, suffix);
+    QFETCH(int, kind);
     QFETCH(QString, target);
     QFETCH(QString, opened);
     target = expand(target);
 
-    CurrentRunner().startCommandLine(prefix + target + suffix, Runner::Maximized);
+    CurrentRunner().launch({LaunchCommand::Kind(kind), target}, Runner::Maximized);
     QCOMPARE(recorded(QStringLiteral("xdg-open")), QStringList{opened.isEmpty() ? target : opened});
     QVERIFY(!QFile::exists(m_places.filePath(QStringLiteral("pwned"))));
 }
@@ -258,8 +236,7 @@ void TestLinuxRunner::programsAreStarted()
     QFETCH(QString, recorder);
     QFETCH(QStringList, call);
 
-    CurrentRunner().startCommandLine(QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ") + expand(target),
-                                     Runner::Maximized);
+    CurrentRunner().launch({LaunchCommand::OpenTarget, expand(target)}, Runner::Maximized);
     for (QString &word : call)
         word = expand(word);
     QCOMPARE(recorded(recorder), call);
@@ -275,9 +252,8 @@ void TestLinuxRunner::startedProgramRunsOnItsOwn()
     QVERIFY(ours > STDERR_FILENO);
     qputenv("QUILLBOX_PROBE_FD", QByteArray::number(ours));
     qputenv("QUILLBOX_PROBE_FILE", QFile::encodeName(QFileInfo(marker).canonicalFilePath()));
-    CurrentRunner().startCommandLine(QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ")
-                                         + m_places.filePath(QStringLiteral("probe.sh")),
-                                     Runner::Maximized);
+    CurrentRunner().launch({LaunchCommand::OpenTarget, m_places.filePath(QStringLiteral("probe.sh"))},
+                           Runner::Maximized);
 
     QFile out(m_record.filePath(QStringLiteral("probe.out")));
     QTRY_VERIFY_WITH_TIMEOUT(out.exists(), 20000);
@@ -309,8 +285,7 @@ void TestLinuxRunner::urlsOpenWithTheirHandler()
 void TestLinuxRunner::executableBitAloneMakesNoProgram()
 {
     const QString marked = m_places.filePath(QStringLiteral("marked.txt"));
-    CurrentRunner().startCommandLine(QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ") + marked,
-                                     Runner::Maximized);
+    CurrentRunner().launch({LaunchCommand::OpenTarget, marked}, Runner::Maximized);
     QCOMPARE(recorded(QStringLiteral("xdg-open")), QStringList{marked});
 }
 

@@ -128,23 +128,25 @@ QStringList TestXdgOpen::recordedCall()
 
 void TestXdgOpen::opensWhatItIsGiven_data()
 {
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("opened");
 
-    const QString file = QStringLiteral("rundll32.exe url.dll,FileProtocolHandler ");
-    QTest::newRow("file -Notes") << file + QStringLiteral("-Notes") << QStringLiteral("./-Notes");
-    QTest::newRow("file --help") << file + QStringLiteral("--help") << QStringLiteral("./--help");
-    QTest::newRow("folder -Projects") << QStringLiteral("explorer.exe /n,/e,\"-Projects\"")
+    const int file = LaunchCommand::OpenTarget;
+    QTest::newRow("file -Notes") << file << QStringLiteral("-Notes") << QStringLiteral("./-Notes");
+    QTest::newRow("file --help") << file << QStringLiteral("--help") << QStringLiteral("./--help");
+    QTest::newRow("folder -Projects") << int(LaunchCommand::OpenFolder) << QStringLiteral("-Projects")
                                       << QStringLiteral("./-Projects");
     const QString latin1 = ByteText::decode("%W/Lettre \xE0 Zo\xEB.txt");
-    QTest::newRow("Latin-1 name") << file + latin1 << latin1;
+    QTest::newRow("Latin-1 name") << file << latin1 << latin1;
 }
 
 void TestXdgOpen::opensWhatItIsGiven()
 {
-    QFETCH(QString, line);
+    QFETCH(int, kind);
+    QFETCH(QString, target);
     QFETCH(QString, opened);
-    line.replace(QLatin1String("%W"), m_work);
+    target.replace(QLatin1String("%W"), m_work);
     opened.replace(QLatin1String("%W"), m_work);
 
     // Debian's mimetype (0.33) dies on a name that is not text in the
@@ -154,7 +156,7 @@ void TestXdgOpen::opensWhatItIsGiven()
     if (QString::fromUtf8(name).toUtf8() != name && xdgMimeUsesMimetype())
         QSKIP("perl's mimetype is installed: xdg-open cannot open a name that is not UTF-8 here");
 
-    CurrentRunner().startCommandLine(line, Runner::Maximized);
+    CurrentRunner().launch({LaunchCommand::Kind(kind), target}, Runner::Maximized);
     QCOMPARE(recordedCall(), (QStringList{m_work, opened}));
 }
 
