@@ -28,7 +28,9 @@ test_packages=(
   appstream
   # The speed guard and the benchmarks (bench/).
   python3-xlib python3-dbus
-  # The panels the end-to-end tests put the icon on (tst_e2e_panels).
+  # The panels the end-to-end tests put the icon on (tst_e2e_panels); tint2
+  # and openbox also frame the README's pictures (tst_e2e_readme), on a grey
+  # background that xsetroot (x11-xserver-utils, below) paints.
   tint2 lxpanel xfce4-panel xfconf lxqt-panel
   # Wayland sessions: weston (no tray), sway with swaybar, screenshots, and
   # what the tests' own virtual mouse and keyboard build against.

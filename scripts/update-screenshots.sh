@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Copies three screenshots that the end-to-end tests leave in
-# build/screenshots/ into docs/ for the README, cut to what they show:
+# Takes the README's pictures anew and puts them in docs/: the menu open at
+# its tray icon on a panel (menu.png), the configuration window
+# (configuration.png) and the About box (about.png). They show the program
+# built in build/ on an Xvfb desktop of their own, with openbox framing the
+# windows, a tint2 panel and a plain grey background, each cut to what it
+# shows and a margin around it (tests/e2e/tst_e2e_readme.cpp):
 #
-#   scripts/test.sh -R 'tst_e2e_(traymenu|windows)' && scripts/update-screenshots.sh
+#   scripts/update-screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-shots=build/screenshots
+scripts/install-packages.sh test
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target tst_e2e_readme --parallel "$(nproc)"
+rm -f build/screenshots/readme-*.png
+(cd build && ctest -R '^tst_e2e_readme_screenshots$' --output-on-failure)
+
 mkdir -p docs
-
-# The open menu beside the tray it came from: all that is not the desktop.
-convert "$shots/menu-all.png" -trim +repage -bordercolor black -border 12 docs/menu.png
-
-# A window alone: the tray at the top of the screen is blanked first.
-for pair in window-configuration-misc:configuration window-about:about; do
-  convert "$shots/${pair%%:*}.png" -fill black -draw 'rectangle 0,0 1023,47' \
-    -trim +repage -bordercolor black -border 12 "docs/${pair##*:}.png"
+for name in menu configuration about; do
+  cp "build/screenshots/readme-$name.png" "docs/$name.png"
 done
 ls -l docs/menu.png docs/configuration.png docs/about.png

@@ -302,6 +302,17 @@ QRect Desktop::geometry(const QString &window) const
                  number(QStringLiteral("Width")), number(QStringLiteral("Height")));
 }
 
+QRect Desktop::frameGeometry(const QString &window) const
+{
+    const QString extents =
+        tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    const QMargins frame = match.hasMatch() ? QMargins(match.captured(1).toInt(), match.captured(3).toInt(),
+                                                       match.captured(2).toInt(), match.captured(4).toInt())
+                                            : QMargins();
+    return geometry(window).marginsAdded(frame);
+}
+
 QString Desktop::windowName(const QString &window) const
 {
     return tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}).trimmed();

@@ -66,6 +66,9 @@ public:
     // window manager that manages it.
     bool isTopLevel(const QString &window) const;
     QRect geometry(const QString &window) const;
+    // Where the window and its frame are: its own geometry grown by the
+    // frame a window manager drew around it.
+    QRect frameGeometry(const QString &window) const;
     QString windowName(const QString &window) const;
     // True when the window hands window managers an icon (_NET_WM_ICON).
     bool hasIcon(const QString &window) const;

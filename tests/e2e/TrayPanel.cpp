@@ -114,6 +114,15 @@ const QByteArray LxqtPanelConfiguration = "panels=panel1\n"
 const QByteArray LxqtConfiguration = "[General]\n"
                                      "theme=Clearlooks\n";
 
+QByteArray tint2Configuration(TrayPanel::Layout layout)
+{
+    QByteArray text = Tint2Configuration;
+    if (layout == TrayPanel::AsOnADesktop)
+        text.replace("panel_items = S\n", "panel_items = FS\n")
+            .replace("strut_policy = none\n", "strut_policy = follow_size\n");
+    return text;
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -136,8 +145,9 @@ QString settingsDaemonPath()
 
 } // namespace
 
-TrayPanel::TrayPanel(Host host, Desktop &desktop, DBusSession &bus)
+TrayPanel::TrayPanel(Host host, Desktop &desktop, DBusSession &bus, Layout layout)
     : m_host(host)
+    , m_layout(layout)
     , m_desktop(desktop)
     , m_bus(bus)
 {
@@ -155,7 +165,7 @@ bool TrayPanel::writeConfiguration()
     bool written = false;
     switch (m_host) {
     case Tint2:
-        written = writeFile(config + QStringLiteral("/tint2/tint2rc"), Tint2Configuration);
+        written = writeFile(config + QStringLiteral("/tint2/tint2rc"), tint2Configuration(m_layout));
         break;
     case LxPanel:
         written = writeFile(config + QStringLiteral("/lxpanel/quillbox/panels/panel"), LxPanelConfiguration);

@@ -16,8 +16,13 @@ class TrayPanel
 {
 public:
     enum Host { Tint2, LxPanel, Xfce4Panel, LxqtPanel };
+    // Bare: the screen stays the windows' and the notification area sits
+    // where the panel packs it. AsOnADesktop (tint2): the panel keeps
+    // windows and menus off its strip, and its notification area is at its
+    // right end.
+    enum Layout { Bare, AsOnADesktop };
 
-    TrayPanel(Host host, Desktop &desktop, DBusSession &bus);
+    TrayPanel(Host host, Desktop &desktop, DBusSession &bus, Layout layout = Bare);
     ~TrayPanel();
     TrayPanel(const TrayPanel &) = delete;
     TrayPanel &operator=(const TrayPanel &) = delete;
@@ -41,6 +46,7 @@ private:
     bool waitUntilPainted(const QRect &area) const;
 
     Host m_host;
+    Layout m_layout;
     Desktop &m_desktop;
     DBusSession &m_bus;
     QProcess m_settingsDaemon;

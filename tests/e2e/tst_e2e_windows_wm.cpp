@@ -57,9 +57,6 @@ private:
     QString focusReport() const;
     bool waitForGone(const QString &window) const;
     bool waitForMessages(const QStringList &messages) const;
-    // Where the window and its frame are: its own geometry grown by the
-    // frame a window manager drew around it.
-    QRect frameGeometry(const QString &window) const;
     QRect workArea() const;
     QString windowState(const QString &window) const;
     QImage grabScreen() const;
@@ -161,17 +158,6 @@ bool TestE2EWindowsWM::pickFile(const QString &path) const
 bool TestE2EWindowsWM::waitForMessages(const QStringList &messages) const
 {
     return WaitFor([&] { return m_run->messages() == messages; }, 10000);
-}
-
-QRect TestE2EWindowsWM::frameGeometry(const QString &window) const
-{
-    const QString extents =
-        m_desktop->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
-    const auto match = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-    const QMargins frame = match.hasMatch() ? QMargins(match.captured(1).toInt(), match.captured(3).toInt(),
-                                                       match.captured(2).toInt(), match.captured(4).toInt())
-                                            : QMargins();
-    return m_desktop->geometry(window).marginsAdded(frame);
 }
 
 QRect TestE2EWindowsWM::workArea() const
@@ -456,9 +442,9 @@ void TestE2EWindowsWM::windowsAreCentredByTheirFrame()
     chooseFromMenu(QStringLiteral("a"));
     const QString about = waitForFocusedWindow(Title);
     QVERIFY(!about.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT((frameGeometry(about).center() - centre).manhattanLength() <= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_desktop->frameGeometry(about).center() - centre).manhattanLength() <= 2, 10000);
     if (windowManager)
-        QVERIFY(frameGeometry(about).height() > m_desktop->geometry(about).height());
+        QVERIFY(m_desktop->frameGeometry(about).height() > m_desktop->geometry(about).height());
     QVERIFY(saveSettledScreen(prefix + QStringLiteral("about"), before));
     keys({QStringLiteral("Return")});
     QVERIFY(waitForGone(about));
@@ -467,7 +453,7 @@ void TestE2EWindowsWM::windowsAreCentredByTheirFrame()
     chooseFromMenu(QStringLiteral("c"));
     const QString configuration = waitForFocusedWindow(Title);
     QVERIFY(!configuration.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT((frameGeometry(configuration).center() - centre).manhattanLength() <= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_desktop->frameGeometry(configuration).center() - centre).manhattanLength() <= 2, 10000);
     QVERIFY(saveSettledScreen(prefix + QStringLiteral("configuration"), before));
     before = grabScreen();
     keys({QStringLiteral("alt+m")});
@@ -478,7 +464,7 @@ void TestE2EWindowsWM::windowsAreCentredByTheirFrame()
     keys({QStringLiteral("alt+a")});
     const QString define = waitForFocusedWindow(Title, {configuration});
     QVERIFY(!define.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT((frameGeometry(define).center() - centre).manhattanLength() <= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_desktop->frameGeometry(define).center() - centre).manhattanLength() <= 2, 10000);
     keys({QStringLiteral("alt+c")});
     QVERIFY(waitForGone(define));
     QVERIFY(waitForFocus(configuration));

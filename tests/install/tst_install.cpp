@@ -103,7 +103,8 @@ QStringList names(const QString &root)
     return entries;
 }
 
-// The icon at every size in the icon theme folder hicolor, as names() lists it.
+// The icon at every size and the scalable one in the icon theme folder
+// hicolor, as names() lists them.
 QStringList iconNames(const QString &hicolor)
 {
     QStringList entries{QStringLiteral("d ") + hicolor};
@@ -112,6 +113,8 @@ QStringList iconNames(const QString &hicolor)
         entries << QStringLiteral("d ") + folder << QStringLiteral("d %1/apps").arg(folder)
                 << QStringLiteral("f %1/apps/quillbox.png").arg(folder);
     }
+    entries << QStringLiteral("d %1/scalable").arg(hicolor) << QStringLiteral("d %1/scalable/apps").arg(hicolor)
+            << QStringLiteral("f %1/scalable/apps/quillbox.svg").arg(hicolor);
     return entries;
 }
 
@@ -251,6 +254,8 @@ void TestInstall::installPutsEachFileInItsPlace()
         const QImage icon(m_prefix + QStringLiteral("/share/icons/hicolor/%1x%1/apps/quillbox.png").arg(size));
         QCOMPARE(icon.size(), QSize(size, size));
     }
+    QCOMPARE(readFile(m_prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/quillbox.svg")),
+             readFile(QStringLiteral(QUILLBOX_SOURCE_DIR "/resources/icons/program.svg")));
     QVERIFY(QFileInfo(executable()).isExecutable());
 
     const QString menuEntry = m_prefix + QStringLiteral("/share/applications/quillbox.desktop");
@@ -457,8 +462,9 @@ void TestInstall::debianPackageInstallsStartsAndLeavesNothing()
     const QStringList paths = packagePaths(deb);
     for (const char *path :
          {"usr/lib/quillbox/quillbox", "usr/bin/quillbox", "usr/share/applications/quillbox.desktop",
-          "usr/share/icons/hicolor/256x256/apps/quillbox.png", "usr/share/man/man1/quillbox.1.gz",
-          "usr/share/metainfo/org.quillbox.Quillbox.metainfo.xml", "usr/share/doc/quillbox/copyright"})
+          "usr/share/icons/hicolor/256x256/apps/quillbox.png", "usr/share/icons/hicolor/scalable/apps/quillbox.svg",
+          "usr/share/man/man1/quillbox.1.gz", "usr/share/metainfo/org.quillbox.Quillbox.metainfo.xml",
+          "usr/share/doc/quillbox/copyright"})
         QVERIFY2(paths.contains(QLatin1String(path)), path);
     const QStringList before = existing(paths);
 
