@@ -3,6 +3,8 @@
 #include "Processes.h"
 #include "QuillboxRun.h"
 
+#include "common/Title.h"
+
 #include <QDir>
 #include <QTest>
 
@@ -97,12 +99,12 @@ QString TestE2EDBus::clickAndWaitForMenu(const QString &method)
     return QString();
 }
 
-void TestE2EDBus::syncWithProgram() { QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1")); }
+void TestE2EDBus::syncWithProgram() { QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral(QUILLBOX_TITLE)); }
 
 void TestE2EDBus::itemRegistersWithItsTitleAndItsMenu()
 {
     QCOMPARE(m_bus->registeredItems().size(), 1);
-    QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1"));
+    QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral(QUILLBOX_TITLE));
     QCOMPARE(m_bus->itemText(m_item, QStringLiteral("Status")), QStringLiteral("Active"));
     // A click asks the program for its own menu, with its fonts, highlight
     // and background; hosts that only draw a menu themselves find one.

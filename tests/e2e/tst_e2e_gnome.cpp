@@ -4,6 +4,8 @@
 #include "QuillboxRun.h"
 #include "WaylandSession.h"
 
+#include "common/Title.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -316,9 +318,9 @@ void TestE2EGnome::aboutOpens()
     // About... is the fifth entry.
     QVERIFY(m_session->eval(KeysScript.arg(QStringLiteral("['Down', 'Down', 'Down', 'Down', 'Down', 'Return']")))
             == QJsonValue(true));
-    QVERIFY(WaitFor([this] { return programWindows() == QStringList{QStringLiteral("Quillbox V2.1")}; }, 10000));
+    QVERIFY(WaitFor([this] { return programWindows() == QStringList{QStringLiteral(QUILLBOX_TITLE)}; }, 10000));
     // The shell gives it the keyboard, as it does a window a click opens.
-    QVERIFY(WaitFor([this] { return m_session->eval(FocusedScript) == QJsonValue(QStringLiteral("Quillbox V2.1")); },
+    QVERIFY(WaitFor([this] { return m_session->eval(FocusedScript) == QJsonValue(QStringLiteral(QUILLBOX_TITLE)); },
                     10000));
     m_session->grab().save(screenshotPath(QStringLiteral("gnome-about")));
     QVERIFY(m_session->eval(KeysScript.arg(QStringLiteral("['Return']"))) == QJsonValue(true));

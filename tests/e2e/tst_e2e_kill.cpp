@@ -2,6 +2,8 @@
 #include "Processes.h"
 #include "QuillboxRun.h"
 
+#include "common/Title.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -12,7 +14,7 @@
 
 namespace {
 
-const QString SaveQuestion = QStringLiteral("question\tQuillbox V2.1\tDo you want to save your changes ?");
+const QString SaveQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tDo you want to save your changes ?");
 
 // Kills per test; scripts/kill-test.sh runs many more.
 int runs()

@@ -3,12 +3,14 @@
 #include "Processes.h"
 #include "QuillboxRun.h"
 
+#include "common/Title.h"
+
 #include <QTest>
 
 namespace {
 
 const QString NoTrayMessage = QStringLiteral(
-    "information\tQuillbox V2.1\tNo notification area was found on this desktop, so Quillbox shows no icon yet. "
+    "information\t" QUILLBOX_TITLE "\tNo notification area was found on this desktop, so Quillbox shows no icon yet. "
     "It keeps running, and its icon appears as soon as a panel with a notification area starts. Until then, "
     "\"quillbox --menu\" opens its menu.");
 

@@ -4,6 +4,7 @@
 
 #include "common/BrokenIni.h"
 #include "common/DefaultIni.h"
+#include "common/Title.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString AlreadyRunning = QStringLiteral("critical\tQuillbox V2.1\tThe application is already running !");
+const QString AlreadyRunning = QStringLiteral("critical\t" QUILLBOX_TITLE "\tThe application is already running !");
 
 // The program runs in our working folder.
 QString tempDirectoryOf(const QProcessEnvironment &environment)
@@ -86,7 +87,7 @@ void TestE2EStartUp::secondStartSaysAlreadyRunningAndLeavesTheFirstAlone()
     QTRY_VERIFY_WITH_TIMEOUT(!(box = m_desktop
                                          ->tool(QStringLiteral("xdotool"),
                                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--name"), QStringLiteral("^Quillbox V2.1$")})
+                                                 QStringLiteral("--name"), QStringLiteral("^" QUILLBOX_TITLE "$")})
                                          .trimmed())
                                   .isEmpty(),
                              10000);

@@ -4,6 +4,8 @@
 #include "QuillboxRun.h"
 #include "WaylandSession.h"
 
+#include "common/Title.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -357,7 +359,7 @@ void TestE2ESway::aboutOpens()
         [&] {
             const QJsonArray windows = programWindows();
             about = windows.isEmpty() ? QJsonObject() : windows.at(0).toObject();
-            return about.value(QLatin1String("name")).toString() == QLatin1String("Quillbox V2.1")
+            return about.value(QLatin1String("name")).toString() == QLatin1String(QUILLBOX_TITLE)
                 && about.value(QLatin1String("visible")).toBool();
         },
         10000));

@@ -3,6 +3,7 @@
 #include "QuillboxRun.h"
 
 #include "common/ScreenshotsOnly.h"
+#include "common/Title.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,7 +190,7 @@ void TestE2ETrayMenu::screenSaverIsStartedOrReportedMissing()
     m_run->removeScreenSaver();
     QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     m_run->keys(toScreenSaver);
-    QVERIFY(m_run->answerMessage(QStringLiteral("exclamation\tQuillbox V2.1\tNo screen saver installed !")));
+    QVERIFY(m_run->answerMessage(QStringLiteral("exclamation\t" QUILLBOX_TITLE "\tNo screen saver installed !")));
     QVERIFY(m_run->waitForNoWindow());
     QCOMPARE(m_run->calls().size(), 1);
     QCOMPARE(m_quillbox.state(), QProcess::Running);

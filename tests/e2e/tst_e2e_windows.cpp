@@ -2,6 +2,8 @@
 #include "Processes.h"
 #include "QuillboxRun.h"
 
+#include "common/Title.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -11,8 +13,8 @@
 
 namespace {
 
-const QString SaveQuestion = QStringLiteral("question\tQuillbox V2.1\tDo you want to save your changes ?");
-const QString ExitQuestion = QStringLiteral("question\tQuillbox V2.1\tAre you sure you want to exit ?");
+const QString SaveQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tDo you want to save your changes ?");
+const QString ExitQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tAre you sure you want to exit ?");
 
 QString screenshotPath(const QString &name)
 {
@@ -155,7 +157,8 @@ void TestE2EWindows::okThatCannotSaveSaysWhyAndKeepsTheWindow()
     };
     m_run->keys({QStringLiteral("alt+m"), QStringLiteral("alt+d"), QStringLiteral("alt+o")});
     answerBoxOver(SaveQuestion, QStringLiteral("Return"));
-    const QString couldNotSave = QStringLiteral("exclamation\tQuillbox V2.1\tThe configuration could not be saved: ")
+    const QString couldNotSave =
+        QStringLiteral("exclamation\t" QUILLBOX_TITLE "\tThe configuration could not be saved: ")
         + QString::fromLocal8Bit(std::strerror(EACCES)) + QLatin1Char('.');
     answerBoxOver(couldNotSave, QStringLiteral("Return"));
 
@@ -204,9 +207,9 @@ void TestE2EWindows::aboutBoxOpensTheMailLink()
                     {QStringLiteral("mousemove"), QString::number(area.x() + area.width() / 2),
                      QString::number(area.y() + 158), QStringLiteral("click"), QStringLiteral("1")});
     QVERIFY(m_run->waitForCalls(1));
-    QCOMPARE(
-        m_run->calls().at(0),
-        (QStringList{QStringLiteral("xdg-open"), QStringLiteral("mailto:quillbox@example.org?subject=Quillbox V2.1")}));
+    QCOMPARE(m_run->calls().at(0),
+             (QStringList{QStringLiteral("xdg-open"),
+                          QStringLiteral("mailto:quillbox@example.org?subject=" QUILLBOX_TITLE)}));
     // The box stays open until OK.
     QCOMPARE(m_run->waitForWindow(), about);
     m_run->keys({QStringLiteral("alt+o")});

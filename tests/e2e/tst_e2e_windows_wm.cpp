@@ -2,6 +2,8 @@
 #include "Processes.h"
 #include "QuillboxRun.h"
 
+#include "common/Title.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -12,15 +14,15 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Quillbox V2.1");
-const QString SaveQuestion = QStringLiteral("question\tQuillbox V2.1\tDo you want to save your changes ?");
+const QString Title = QStringLiteral(QUILLBOX_TITLE);
+const QString SaveQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tDo you want to save your changes ?");
 
 QString screenshotPath(const QString &name)
 {
     return QStringLiteral(QUILLBOX_SCREENSHOTS "/") + name + QStringLiteral(".png");
 }
 
-QString exclamation(const QString &text) { return QStringLiteral("exclamation\tQuillbox V2.1\t") + text; }
+QString exclamation(const QString &text) { return QStringLiteral("exclamation\t" QUILLBOX_TITLE "\t") + text; }
 
 } // namespace
 
