@@ -1,5 +1,6 @@
 #include "DBusSession.h"
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 
@@ -21,7 +22,7 @@ const QString ContextMenu = QStringLiteral("ContextMenu");
 // The tray icon on a desktop whose tray host speaks StatusNotifierItem over
 // D-Bus: no XEmbed tray, a watcher and a host on a bus of the test's own.
 // The host's clicks are the item's Activate and ContextMenu methods.
-class TestE2EDBus : public QObject
+class TestE2EDBus : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -49,9 +50,6 @@ private:
     void syncWithProgram();
 
     std::unique_ptr<DBusSession> m_bus;
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
     QString m_item;
     QString m_folder;
 };
@@ -60,9 +58,7 @@ void TestE2EDBus::init()
 {
     m_bus = std::make_unique<DBusSession>();
     QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
-    m_desktop = std::make_unique<Desktop>();
-    m_desktop->setSessionBus(m_bus->address());
-    QVERIFY2(m_desktop->start(false), qPrintable(m_desktop->error()));
+    QVERIFY2(startDesktop(m_bus->address()), qPrintable(m_desktop->error()));
 
     m_run = std::make_unique<QuillboxRun>(*m_desktop);
     m_folder = m_run->directory() + QStringLiteral("/with space \"quoted\" $(touch pwned) zoë");
@@ -80,8 +76,7 @@ void TestE2EDBus::cleanup()
     StopHard(m_quillbox);
     if (m_run)
         QVERIFY2(!QFile::exists(m_run->directory() + QStringLiteral("/pwned")), "a path reached a shell");
-    m_run.reset();
-    m_desktop.reset();
+    stopDesktop();
     m_bus.reset();
 }
 

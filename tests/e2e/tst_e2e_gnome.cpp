@@ -1,5 +1,6 @@
 #include "DBusSession.h"
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 #include "WaylandSession.h"
@@ -76,7 +77,7 @@ QString describe(const QRect &rect)
 // headless. The extension draws the item's DBusMenu itself: a single left
 // click and a right click show it under the icon; the program never shows a
 // window for it. Clicks, keys and what shows go through the shell's Eval.
-class TestE2EGnome : public QObject
+class TestE2EGnome : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -110,9 +111,6 @@ private:
     std::unique_ptr<DBusSession> m_systemBus;
     std::unique_ptr<DBusSession> m_bus;
     std::unique_ptr<WaylandSession> m_session;
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
     QString m_folder;
     QString m_item;
 };
@@ -204,9 +202,7 @@ void TestE2EGnome::init()
 
 void TestE2EGnome::cleanup()
 {
-    StopHard(m_quillbox);
-    m_run.reset();
-    m_desktop.reset();
+    stopDesktop();
     m_session.reset();
     m_bus.reset();
     m_systemBus.reset();

@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 
@@ -28,7 +29,7 @@ QString tempDirectoryOf(const QProcessEnvironment &environment)
 } // namespace
 
 // The real executable on a real X desktop with a tray host.
-class TestE2EStartUp : public QObject
+class TestE2EStartUp : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -41,18 +42,11 @@ private slots:
     void readOnlyFolderStillStarts();
     void unreadableIniNeverHoldsUpStartUp_data();
     void unreadableIniNeverHoldsUpStartUp();
-
-private:
-    std::unique_ptr<Desktop> m_desktop;
 };
 
-void TestE2EStartUp::init()
-{
-    m_desktop = std::make_unique<Desktop>();
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
-}
+void TestE2EStartUp::init() { QVERIFY2(startDesktop(), qPrintable(m_desktop->error())); }
 
-void TestE2EStartUp::cleanup() { m_desktop.reset(); }
+void TestE2EStartUp::cleanup() { stopDesktop(); }
 
 void TestE2EStartUp::firstStartWritesTheDefaults()
 {

@@ -1,5 +1,6 @@
 #include "DBusSession.h"
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 #include "WaylandSession.h"
@@ -61,7 +62,7 @@ int distance(const QRect &rect, const QPoint &point)
 // the platform to it, once asking for Wayland as many sessions do) and in
 // one without; clicks and keys come from a virtual mouse and keyboard, what
 // shows from screenshots of the output.
-class TestE2ESway : public QObject
+class TestE2ESway : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -95,9 +96,6 @@ private:
 
     std::unique_ptr<DBusSession> m_bus;
     std::unique_ptr<WaylandSession> m_session;
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
     bool m_xwayland = true;
     QString m_name;
     QString m_folder;
@@ -205,9 +203,7 @@ void TestE2ESway::init()
 
 void TestE2ESway::cleanup()
 {
-    StopHard(m_quillbox);
-    m_run.reset();
-    m_desktop.reset();
+    stopDesktop();
     m_session.reset();
     m_bus.reset();
 }

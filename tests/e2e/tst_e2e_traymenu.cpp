@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 
@@ -27,7 +28,7 @@ QByteArray options(const QByteArray &icon, const QByteArray &bold, const QByteAr
 } // namespace
 
 // The tray icon and its menu, driven with the real mouse and keyboard.
-class TestE2ETrayMenu : public QObject
+class TestE2ETrayMenu : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -49,9 +50,6 @@ private:
     // the tests choose from.
     void startWith(const QByteArray &misc);
 
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
     QString m_folder;
     QString m_document;
     QString m_tool;
@@ -59,8 +57,7 @@ private:
 
 void TestE2ETrayMenu::init()
 {
-    m_desktop = std::make_unique<Desktop>();
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
+    QVERIFY2(startDesktop(), qPrintable(m_desktop->error()));
     m_run = std::make_unique<QuillboxRun>(*m_desktop);
     m_folder = m_run->directory() + QLatin1Char('/') + HostileFolderName;
     m_document = m_run->directory() + QStringLiteral("/My Document.txt");
@@ -77,8 +74,7 @@ void TestE2ETrayMenu::cleanup()
 {
     StopHard(m_quillbox);
     QVERIFY2(!QFile::exists(m_run->directory() + QStringLiteral("/pwned")), "a path reached a shell");
-    m_run.reset();
-    m_desktop.reset();
+    stopDesktop();
 }
 
 void TestE2ETrayMenu::startWith(const QByteArray &misc)

@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 
@@ -24,7 +25,7 @@ QString screenshotPath(const QString &name)
 } // namespace
 
 // The windows the menu opens, used with the real mouse and keyboard.
-class TestE2EWindows : public QObject
+class TestE2EWindows : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -49,25 +50,15 @@ private:
     QString waitForConfiguration();
     // Presses keys in window and waits until it shows their effect.
     bool pressAndSeeChange(const QString &window, const QStringList &keys);
-
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
 };
 
 void TestE2EWindows::init()
 {
-    m_desktop = std::make_unique<Desktop>();
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
+    QVERIFY2(startDesktop(), qPrintable(m_desktop->error()));
     m_run = std::make_unique<QuillboxRun>(*m_desktop);
 }
 
-void TestE2EWindows::cleanup()
-{
-    StopHard(m_quillbox);
-    m_run.reset();
-    m_desktop.reset();
-}
+void TestE2EWindows::cleanup() { stopDesktop(); }
 
 bool TestE2EWindows::start(const QByteArray &ini)
 {
