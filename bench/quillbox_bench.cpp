@@ -5,6 +5,8 @@
 // Prints tables; run it from the build folder:
 //   QT_QPA_PLATFORM=offscreen ./bench/quillbox_bench
 // or on an X display (QT_QPA_PLATFORM=xcb) to open real menu windows.
+#include "common/IniDirectoryForTesting.h"
+
 #include "menu/FormMenu.h"
 #include "menu/PopupMenu.h"
 #include "menu/ShowPopupMenu.h"

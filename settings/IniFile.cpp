@@ -17,12 +17,6 @@ namespace ProfileFile = platform::ProfileFile;
 
 namespace {
 
-QString &testDirectory()
-{
-    static QString directory;
-    return directory;
-}
-
 struct OpenScopes
 {
     int depth = 0;
@@ -57,13 +51,6 @@ ProfileFile::Document &scopeDocument()
 QString besideProgram(const QString &programFolder) { return programFolder + QStringLiteral("/Quillbox.ini"); }
 
 } // namespace
-
-QString IniFilePath()
-{
-    if (!testDirectory().isEmpty())
-        return besideProgram(testDirectory());
-    return IniFileFor(Directories::executableDirectory());
-}
 
 QString IniFileFor(const QString &programFolder)
 {
@@ -116,12 +103,6 @@ IniUse IniFileUse()
     if (path.isEmpty())
         return IniUse::NoFolder;
     return AtomicFile::isPlanted(path) ? IniUse::Planted : IniUse::Used;
-}
-
-void SetIniDirectoryForTesting(const QString &directory)
-{
-    testDirectory() = directory;
-    openScopes().memory.reset();
 }
 
 IniScope::IniScope() { ++openScopes().depth; }

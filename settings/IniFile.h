@@ -15,7 +15,8 @@ namespace quillbox::settings {
 using IniValue = std::optional<QString>;
 inline constexpr std::nullopt_t NoValue = std::nullopt;
 
-// The file's full path, formed anew at every call.
+// The file's full path, formed anew at every call: IniFileFor the
+// executable's folder (settings/IniFilePath.cpp).
 QString IniFilePath();
 // The Quillbox.ini a program in programFolder uses: the one beside it
 // when the user may write that folder, or the file there is theirs to
@@ -77,9 +78,5 @@ int CommitIni();
 // left beside it. Only for start-up, while it holds the single-instance
 // lock: no other writer can be at work then.
 void RemoveIniLeftovers();
-
-// Tests keep their file in a directory of their own; "" restores the
-// executable's directory.
-void SetIniDirectoryForTesting(const QString &directory);
 
 } // namespace quillbox::settings

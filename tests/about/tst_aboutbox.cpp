@@ -1,6 +1,7 @@
 #include "common/FindByName.h"
 #include "common/ModalScript.h"
 #include "common/RecordingRunner.h"
+#include "common/Title.h"
 
 #include "about/AboutBox.h"
 #include "ui/AppTitle.h"
@@ -22,7 +23,7 @@ using namespace quillbox::about;
 
 namespace {
 
-const QString MailTarget = QStringLiteral("mailto:quillbox@example.org?subject=Quillbox V2.1");
+const QString MailTarget = QStringLiteral("mailto:quillbox@example.org?subject=" QUILLBOX_TITLE);
 const QString HomepageTarget = QStringLiteral("https://quillbox.example.org/");
 
 QDialog *aboutBox()

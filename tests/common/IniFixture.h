@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/IniDirectoryForTesting.h"
+
 #include "settings/IniFile.h"
 
 #include <QFile>

@@ -3,6 +3,8 @@
 
 #include "Desktop.h"
 
+#include "common/Title.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -218,7 +220,7 @@ QString QuillboxRun::waitForNewWindow(int timeoutMs) const
 {
     QString found;
     const QString newerThan = QString::number(m_newestWaitedFor);
-    WaitFor([&] { return !(found = newestWindow(QStringLiteral("Quillbox V2.1"), newerThan)).isEmpty(); }, timeoutMs);
+    WaitFor([&] { return !(found = newestWindow(QStringLiteral(QUILLBOX_TITLE), newerThan)).isEmpty(); }, timeoutMs);
     if (!found.isEmpty()) {
         m_newestWaitedFor = found.toULongLong();
         m_desktop.tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), found});

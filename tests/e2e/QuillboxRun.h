@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Title.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -72,7 +74,7 @@ public:
 
     // The program's newest visible window (a dialog or message box) titled
     // title, given the input focus; "" when none shows up in time.
-    QString waitForWindow(const QString &title = QStringLiteral("Quillbox V2.1"), int timeoutMs = 10000) const;
+    QString waitForWindow(const QString &title = QStringLiteral(QUILLBOX_TITLE), int timeoutMs = 10000) const;
     // The same for a window newer than every one waited for before (a
     // message box over the window that asks it), so that the window that
     // is already there is never taken for it.

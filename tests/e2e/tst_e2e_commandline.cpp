@@ -3,6 +3,8 @@
 #include "Processes.h"
 #include "QuillboxRun.h"
 
+#include "common/Title.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -11,7 +13,7 @@
 
 namespace {
 
-const QString AlreadyRunning = QStringLiteral("critical\tQuillbox V2.1\tThe application is already running !");
+const QString AlreadyRunning = QStringLiteral("critical\t" QUILLBOX_TITLE "\tThe application is already running !");
 
 // Where the started command runs.
 enum Place {

@@ -1,7 +1,10 @@
 #include "DBusSession.h"
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+
+#include "common/Title.h"
 
 #include <QDir>
 #include <QTest>
@@ -19,7 +22,7 @@ const QString ContextMenu = QStringLiteral("ContextMenu");
 // The tray icon on a desktop whose tray host speaks StatusNotifierItem over
 // D-Bus: no XEmbed tray, a watcher and a host on a bus of the test's own.
 // The host's clicks are the item's Activate and ContextMenu methods.
-class TestE2EDBus : public QObject
+class TestE2EDBus : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -47,9 +50,6 @@ private:
     void syncWithProgram();
 
     std::unique_ptr<DBusSession> m_bus;
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
     QString m_item;
     QString m_folder;
 };
@@ -58,9 +58,7 @@ void TestE2EDBus::init()
 {
     m_bus = std::make_unique<DBusSession>();
     QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
-    m_desktop = std::make_unique<Desktop>();
-    m_desktop->setSessionBus(m_bus->address());
-    QVERIFY2(m_desktop->start(false), qPrintable(m_desktop->error()));
+    QVERIFY2(startDesktop(m_bus->address()), qPrintable(m_desktop->error()));
 
     m_run = std::make_unique<QuillboxRun>(*m_desktop);
     m_folder = m_run->directory() + QStringLiteral("/with space \"quoted\" $(touch pwned) zoë");
@@ -78,8 +76,7 @@ void TestE2EDBus::cleanup()
     StopHard(m_quillbox);
     if (m_run)
         QVERIFY2(!QFile::exists(m_run->directory() + QStringLiteral("/pwned")), "a path reached a shell");
-    m_run.reset();
-    m_desktop.reset();
+    stopDesktop();
     m_bus.reset();
 }
 
@@ -97,12 +94,12 @@ QString TestE2EDBus::clickAndWaitForMenu(const QString &method)
     return QString();
 }
 
-void TestE2EDBus::syncWithProgram() { QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1")); }
+void TestE2EDBus::syncWithProgram() { QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral(QUILLBOX_TITLE)); }
 
 void TestE2EDBus::itemRegistersWithItsTitleAndItsMenu()
 {
     QCOMPARE(m_bus->registeredItems().size(), 1);
-    QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral("Quillbox V2.1"));
+    QCOMPARE(m_bus->toolTipTitle(m_item), QStringLiteral(QUILLBOX_TITLE));
     QCOMPARE(m_bus->itemText(m_item, QStringLiteral("Status")), QStringLiteral("Active"));
     // A click asks the program for its own menu, with its fonts, highlight
     // and background; hosts that only draw a menu themselves find one.

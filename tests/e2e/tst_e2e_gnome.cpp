@@ -1,8 +1,11 @@
 #include "DBusSession.h"
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 #include "WaylandSession.h"
+
+#include "common/Title.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +77,7 @@ QString describe(const QRect &rect)
 // headless. The extension draws the item's DBusMenu itself: a single left
 // click and a right click show it under the icon; the program never shows a
 // window for it. Clicks, keys and what shows go through the shell's Eval.
-class TestE2EGnome : public QObject
+class TestE2EGnome : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -108,9 +111,6 @@ private:
     std::unique_ptr<DBusSession> m_systemBus;
     std::unique_ptr<DBusSession> m_bus;
     std::unique_ptr<WaylandSession> m_session;
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
     QString m_folder;
     QString m_item;
 };
@@ -202,9 +202,7 @@ void TestE2EGnome::init()
 
 void TestE2EGnome::cleanup()
 {
-    StopHard(m_quillbox);
-    m_run.reset();
-    m_desktop.reset();
+    stopDesktop();
     m_session.reset();
     m_bus.reset();
     m_systemBus.reset();
@@ -316,9 +314,9 @@ void TestE2EGnome::aboutOpens()
     // About... is the fifth entry.
     QVERIFY(m_session->eval(KeysScript.arg(QStringLiteral("['Down', 'Down', 'Down', 'Down', 'Down', 'Return']")))
             == QJsonValue(true));
-    QVERIFY(WaitFor([this] { return programWindows() == QStringList{QStringLiteral("Quillbox V2.1")}; }, 10000));
+    QVERIFY(WaitFor([this] { return programWindows() == QStringList{QStringLiteral(QUILLBOX_TITLE)}; }, 10000));
     // The shell gives it the keyboard, as it does a window a click opens.
-    QVERIFY(WaitFor([this] { return m_session->eval(FocusedScript) == QJsonValue(QStringLiteral("Quillbox V2.1")); },
+    QVERIFY(WaitFor([this] { return m_session->eval(FocusedScript) == QJsonValue(QStringLiteral(QUILLBOX_TITLE)); },
                     10000));
     m_session->grab().save(screenshotPath(QStringLiteral("gnome-about")));
     QVERIFY(m_session->eval(KeysScript.arg(QStringLiteral("['Return']"))) == QJsonValue(true));

@@ -3,6 +3,7 @@
 #include "QuillboxRun.h"
 
 #include "common/DefaultIni.h"
+#include "common/Title.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString AlreadyRunning = QStringLiteral("critical\tQuillbox V2.1\tThe application is already running !");
+const QString AlreadyRunning = QStringLiteral("critical\t" QUILLBOX_TITLE "\tThe application is already running !");
 constexpr int Nobody = 65534;
 
 // What is there before the two starts.
@@ -468,7 +469,7 @@ void TestE2EInstance::withoutAPrivateFolderItSaysSoAndEnds()
 
     auto *copy = m_processes.emplace_back(new QProcess);
     start(*copy);
-    const QString message = QStringLiteral("critical\tQuillbox V2.1\tThe application cannot tell whether it is "
+    const QString message = QStringLiteral("critical\t" QUILLBOX_TITLE "\tThe application cannot tell whether it is "
                                            "already running: %1 must be a folder of yours that only you can open.")
                                 .arg(cacheFolder());
     QTRY_COMPARE_WITH_TIMEOUT(m_run->messages(), QStringList{message}, 20000);
@@ -499,7 +500,7 @@ void TestE2EInstance::folderUnderTheLockNameIsNamed()
 
     auto *copy = m_processes.emplace_back(new QProcess);
     start(*copy);
-    const QString message = QStringLiteral("critical\tQuillbox V2.1\tThe application cannot tell whether it is "
+    const QString message = QStringLiteral("critical\t" QUILLBOX_TITLE "\tThe application cannot tell whether it is "
                                            "already running: %1 is a folder with files in it, where its lock file "
                                            "belongs.")
                                 .arg(lockPath);
@@ -525,9 +526,9 @@ void TestE2EInstance::withoutItsFolderItRunsOnDefaultsAndWritesNothing()
 
     auto *copy = m_processes.emplace_back(new QProcess);
     start(*copy, {QStringLiteral("noproc"), QStringLiteral("cwd=") + working});
-    const QString message =
-        QStringLiteral("exclamation\tQuillbox V2.1\tThe folder of the program, where Quillbox.ini belongs, cannot be "
-                       "found. The program runs on its default settings, and no change will be saved.");
+    const QString message = QStringLiteral(
+        "exclamation\t" QUILLBOX_TITLE "\tThe folder of the program, where Quillbox.ini belongs, cannot be "
+        "found. The program runs on its default settings, and no change will be saved.");
     QTRY_COMPARE_WITH_TIMEOUT(m_run->messages(), QStringList{message}, 20000);
     QVERIFY(!m_run->waitForWindow().isEmpty());
     m_run->keys({QStringLiteral("Return")});
@@ -582,8 +583,8 @@ void TestE2EInstance::plantedIniIsNotUsed()
     start(*copy);
     QStringList messages;
     if (!planted.isEmpty()) {
-        messages.append(QStringLiteral("exclamation\tQuillbox V2.1\t%1 is not read: it belongs to another user, in a "
-                                       "folder that others can change. The program runs on its default settings, "
+        messages.append(QStringLiteral("exclamation\t" QUILLBOX_TITLE "\t%1 is not read: it belongs to another user, "
+                                       "in a folder that others can change. The program runs on its default settings, "
                                        "and no change will be saved.")
                             .arg(m_run->iniPath()));
         QTRY_COMPARE_WITH_TIMEOUT(m_run->messages(), messages, 20000);

@@ -1,6 +1,9 @@
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+
+#include "common/Title.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,7 +15,7 @@
 
 namespace {
 
-const QString SaveQuestion = QStringLiteral("question\tQuillbox V2.1\tDo you want to save your changes ?");
+const QString SaveQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tDo you want to save your changes ?");
 
 // Kills per test; scripts/kill-test.sh runs many more.
 int runs()
@@ -70,7 +73,7 @@ QString described(const QByteArray &bytes, const QByteArray &old, const QByteArr
 // Quillbox.ini: during a first start, and during the OK that saves a changed
 // configuration. Each time the file is exactly the old or the new one, and
 // the next start works.
-class TestE2EKill : public QObject
+class TestE2EKill : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -90,7 +93,6 @@ private:
     void killWithin(QProcess &process, qint64 limitMs);
 
     QRandomGenerator m_random;
-    std::unique_ptr<Desktop> m_desktop;
 };
 
 void TestE2EKill::initTestCase()
@@ -102,13 +104,9 @@ void TestE2EKill::initTestCase()
     qInfo("%d kills per test, at instants from QUILLBOX_KILL_SEED=%u", runs(), seed);
 }
 
-void TestE2EKill::init()
-{
-    m_desktop = std::make_unique<Desktop>();
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
-}
+void TestE2EKill::init() { QVERIFY2(startDesktop(), qPrintable(m_desktop->error())); }
 
-void TestE2EKill::cleanup() { m_desktop.reset(); }
+void TestE2EKill::cleanup() { stopDesktop(); }
 
 bool TestE2EKill::startAndWaitForIcon(QuillboxRun &run, QProcess &process)
 {

@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 
@@ -40,7 +41,7 @@ QString lastFile()
 
 // A hundred long entries on a 1024x768 screen, with the real tray and
 // keyboard: both menus on the screen, every entry reachable.
-class TestE2ELongMenu : public QObject
+class TestE2ELongMenu : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -54,28 +55,18 @@ private:
     // Opens the menu and its Files submenu; both menu windows, main first.
     QStringList openFiles();
     void checkOnScreen(const QStringList &menus) const;
-
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
 };
 
 void TestE2ELongMenu::init()
 {
-    m_desktop = std::make_unique<Desktop>();
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
+    QVERIFY2(startDesktop(), qPrintable(m_desktop->error()));
     m_run = std::make_unique<QuillboxRun>(*m_desktop);
     m_run->writeIni(hundredLongEntries());
     m_run->start(m_quillbox);
     QVERIFY(!m_run->waitForIcon().isEmpty());
 }
 
-void TestE2ELongMenu::cleanup()
-{
-    StopHard(m_quillbox);
-    m_run.reset();
-    m_desktop.reset();
-}
+void TestE2ELongMenu::cleanup() { stopDesktop(); }
 
 QStringList TestE2ELongMenu::openFiles()
 {

@@ -1,14 +1,17 @@
 #include "DBusSession.h"
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+
+#include "common/Title.h"
 
 #include <QTest>
 
 namespace {
 
 const QString NoTrayMessage = QStringLiteral(
-    "information\tQuillbox V2.1\tNo notification area was found on this desktop, so Quillbox shows no icon yet. "
+    "information\t" QUILLBOX_TITLE "\tNo notification area was found on this desktop, so Quillbox shows no icon yet. "
     "It keeps running, and its icon appears as soon as a panel with a notification area starts. Until then, "
     "\"quillbox --menu\" opens its menu.");
 
@@ -16,7 +19,7 @@ const QString NoTrayMessage = QStringLiteral(
 
 // A desktop with no tray when the program starts: it says so once, runs on,
 // and its icon appears when a tray host starts later, whichever kind.
-class TestE2ENoTray : public QObject
+class TestE2ENoTray : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -28,9 +31,6 @@ private slots:
 
 private:
     std::unique_ptr<DBusSession> m_bus;
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
 };
 
 void TestE2ENoTray::init()
@@ -38,17 +38,13 @@ void TestE2ENoTray::init()
     // A bus without a watcher and an X server without a tray.
     m_bus = std::make_unique<DBusSession>();
     QVERIFY2(m_bus->start(false), qPrintable(m_bus->error()));
-    m_desktop = std::make_unique<Desktop>();
-    m_desktop->setSessionBus(m_bus->address());
-    QVERIFY2(m_desktop->start(false), qPrintable(m_desktop->error()));
+    QVERIFY2(startDesktop(m_bus->address()), qPrintable(m_desktop->error()));
     m_run = std::make_unique<QuillboxRun>(*m_desktop);
 }
 
 void TestE2ENoTray::cleanup()
 {
-    StopHard(m_quillbox);
-    m_run.reset();
-    m_desktop.reset();
+    stopDesktop();
     m_bus.reset();
 }
 

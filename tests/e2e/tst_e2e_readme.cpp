@@ -12,6 +12,7 @@
 #include "TrayPanel.h"
 
 #include "common/ScreenshotsOnly.h"
+#include "common/Title.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Quillbox V2.1");
+const QString Title = QStringLiteral(QUILLBOX_TITLE);
 // Background between the picture's edge and what it shows.
 constexpr int Margin = 16;
 constexpr QRgb Grey = 0xff8c8c8c;

@@ -1,9 +1,11 @@
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 
 #include "common/BrokenIni.h"
 #include "common/DefaultIni.h"
+#include "common/Title.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +15,7 @@
 
 namespace {
 
-const QString AlreadyRunning = QStringLiteral("critical\tQuillbox V2.1\tThe application is already running !");
+const QString AlreadyRunning = QStringLiteral("critical\t" QUILLBOX_TITLE "\tThe application is already running !");
 
 // The program runs in our working folder.
 QString tempDirectoryOf(const QProcessEnvironment &environment)
@@ -27,7 +29,7 @@ QString tempDirectoryOf(const QProcessEnvironment &environment)
 } // namespace
 
 // The real executable on a real X desktop with a tray host.
-class TestE2EStartUp : public QObject
+class TestE2EStartUp : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -40,18 +42,11 @@ private slots:
     void readOnlyFolderStillStarts();
     void unreadableIniNeverHoldsUpStartUp_data();
     void unreadableIniNeverHoldsUpStartUp();
-
-private:
-    std::unique_ptr<Desktop> m_desktop;
 };
 
-void TestE2EStartUp::init()
-{
-    m_desktop = std::make_unique<Desktop>();
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
-}
+void TestE2EStartUp::init() { QVERIFY2(startDesktop(), qPrintable(m_desktop->error())); }
 
-void TestE2EStartUp::cleanup() { m_desktop.reset(); }
+void TestE2EStartUp::cleanup() { stopDesktop(); }
 
 void TestE2EStartUp::firstStartWritesTheDefaults()
 {
@@ -86,7 +81,7 @@ void TestE2EStartUp::secondStartSaysAlreadyRunningAndLeavesTheFirstAlone()
     QTRY_VERIFY_WITH_TIMEOUT(!(box = m_desktop
                                          ->tool(QStringLiteral("xdotool"),
                                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--name"), QStringLiteral("^Quillbox V2.1$")})
+                                                 QStringLiteral("--name"), QStringLiteral("^" QUILLBOX_TITLE "$")})
                                          .trimmed())
                                   .isEmpty(),
                              10000);

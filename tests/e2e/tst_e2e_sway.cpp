@@ -1,8 +1,11 @@
 #include "DBusSession.h"
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 #include "WaylandSession.h"
+
+#include "common/Title.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -59,7 +62,7 @@ int distance(const QRect &rect, const QPoint &point)
 // the platform to it, once asking for Wayland as many sessions do) and in
 // one without; clicks and keys come from a virtual mouse and keyboard, what
 // shows from screenshots of the output.
-class TestE2ESway : public QObject
+class TestE2ESway : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -93,9 +96,6 @@ private:
 
     std::unique_ptr<DBusSession> m_bus;
     std::unique_ptr<WaylandSession> m_session;
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
     bool m_xwayland = true;
     QString m_name;
     QString m_folder;
@@ -203,9 +203,7 @@ void TestE2ESway::init()
 
 void TestE2ESway::cleanup()
 {
-    StopHard(m_quillbox);
-    m_run.reset();
-    m_desktop.reset();
+    stopDesktop();
     m_session.reset();
     m_bus.reset();
 }
@@ -357,7 +355,7 @@ void TestE2ESway::aboutOpens()
         [&] {
             const QJsonArray windows = programWindows();
             about = windows.isEmpty() ? QJsonObject() : windows.at(0).toObject();
-            return about.value(QLatin1String("name")).toString() == QLatin1String("Quillbox V2.1")
+            return about.value(QLatin1String("name")).toString() == QLatin1String(QUILLBOX_TITLE)
                 && about.value(QLatin1String("visible")).toBool();
         },
         10000));

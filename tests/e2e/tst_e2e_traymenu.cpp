@@ -1,8 +1,10 @@
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
 
 #include "common/ScreenshotsOnly.h"
+#include "common/Title.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,7 @@ QByteArray options(const QByteArray &icon, const QByteArray &bold, const QByteAr
 } // namespace
 
 // The tray icon and its menu, driven with the real mouse and keyboard.
-class TestE2ETrayMenu : public QObject
+class TestE2ETrayMenu : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -48,9 +50,6 @@ private:
     // the tests choose from.
     void startWith(const QByteArray &misc);
 
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
     QString m_folder;
     QString m_document;
     QString m_tool;
@@ -58,8 +57,7 @@ private:
 
 void TestE2ETrayMenu::init()
 {
-    m_desktop = std::make_unique<Desktop>();
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
+    QVERIFY2(startDesktop(), qPrintable(m_desktop->error()));
     m_run = std::make_unique<QuillboxRun>(*m_desktop);
     m_folder = m_run->directory() + QLatin1Char('/') + HostileFolderName;
     m_document = m_run->directory() + QStringLiteral("/My Document.txt");
@@ -76,8 +74,7 @@ void TestE2ETrayMenu::cleanup()
 {
     StopHard(m_quillbox);
     QVERIFY2(!QFile::exists(m_run->directory() + QStringLiteral("/pwned")), "a path reached a shell");
-    m_run.reset();
-    m_desktop.reset();
+    stopDesktop();
 }
 
 void TestE2ETrayMenu::startWith(const QByteArray &misc)
@@ -189,7 +186,7 @@ void TestE2ETrayMenu::screenSaverIsStartedOrReportedMissing()
     m_run->removeScreenSaver();
     QVERIFY(!m_run->clickForMenu(QStringLiteral("1")).isEmpty());
     m_run->keys(toScreenSaver);
-    QVERIFY(m_run->answerMessage(QStringLiteral("exclamation\tQuillbox V2.1\tNo screen saver installed !")));
+    QVERIFY(m_run->answerMessage(QStringLiteral("exclamation\t" QUILLBOX_TITLE "\tNo screen saver installed !")));
     QVERIFY(m_run->waitForNoWindow());
     QCOMPARE(m_run->calls().size(), 1);
     QCOMPARE(m_quillbox.state(), QProcess::Running);

@@ -4,6 +4,8 @@
 #include "QuillboxRun.h"
 #include "WaylandSession.h"
 
+#include "common/Title.h"
+
 #include <QStandardPaths>
 #include <QTest>
 
@@ -60,7 +62,7 @@ void TestE2EWeston::noTrayIsToldAndAWatcherLaterGetsTheIcon()
     const auto noTrayMessages = [&run] {
         const QStringList messages = run.messages();
         return std::count_if(messages.cbegin(), messages.cend(), [](const QString &line) {
-            return line.startsWith(QLatin1String("information\tQuillbox V2.1\tNo notification area"));
+            return line.startsWith(QLatin1String("information\t" QUILLBOX_TITLE "\tNo notification area"));
         });
     };
     QVERIFY2(WaitFor([&] { return noTrayMessages() == 1; }, 20000), qPrintable(run.messages().join(QLatin1Char('\n'))));
@@ -72,7 +74,7 @@ void TestE2EWeston::noTrayIsToldAndAWatcherLaterGetsTheIcon()
             [&] {
                 const QStringList windows = desktop.visibleWindows(QStringLiteral("[Qq]uillbox"));
                 return std::any_of(windows.cbegin(), windows.cend(), [&](const QString &window) {
-                    return desktop.windowName(window) == QLatin1String("Quillbox V2.1");
+                    return desktop.windowName(window) == QLatin1String(QUILLBOX_TITLE);
                 });
             },
             10000));

@@ -1,6 +1,9 @@
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+
+#include "common/Title.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +14,8 @@
 
 namespace {
 
-const QString SaveQuestion = QStringLiteral("question\tQuillbox V2.1\tDo you want to save your changes ?");
-const QString ExitQuestion = QStringLiteral("question\tQuillbox V2.1\tAre you sure you want to exit ?");
+const QString SaveQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tDo you want to save your changes ?");
+const QString ExitQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tAre you sure you want to exit ?");
 
 QString screenshotPath(const QString &name)
 {
@@ -22,7 +25,7 @@ QString screenshotPath(const QString &name)
 } // namespace
 
 // The windows the menu opens, used with the real mouse and keyboard.
-class TestE2EWindows : public QObject
+class TestE2EWindows : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -47,25 +50,15 @@ private:
     QString waitForConfiguration();
     // Presses keys in window and waits until it shows their effect.
     bool pressAndSeeChange(const QString &window, const QStringList &keys);
-
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
 };
 
 void TestE2EWindows::init()
 {
-    m_desktop = std::make_unique<Desktop>();
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
+    QVERIFY2(startDesktop(), qPrintable(m_desktop->error()));
     m_run = std::make_unique<QuillboxRun>(*m_desktop);
 }
 
-void TestE2EWindows::cleanup()
-{
-    StopHard(m_quillbox);
-    m_run.reset();
-    m_desktop.reset();
-}
+void TestE2EWindows::cleanup() { stopDesktop(); }
 
 bool TestE2EWindows::start(const QByteArray &ini)
 {
@@ -155,7 +148,8 @@ void TestE2EWindows::okThatCannotSaveSaysWhyAndKeepsTheWindow()
     };
     m_run->keys({QStringLiteral("alt+m"), QStringLiteral("alt+d"), QStringLiteral("alt+o")});
     answerBoxOver(SaveQuestion, QStringLiteral("Return"));
-    const QString couldNotSave = QStringLiteral("exclamation\tQuillbox V2.1\tThe configuration could not be saved: ")
+    const QString couldNotSave =
+        QStringLiteral("exclamation\t" QUILLBOX_TITLE "\tThe configuration could not be saved: ")
         + QString::fromLocal8Bit(std::strerror(EACCES)) + QLatin1Char('.');
     answerBoxOver(couldNotSave, QStringLiteral("Return"));
 
@@ -204,9 +198,9 @@ void TestE2EWindows::aboutBoxOpensTheMailLink()
                     {QStringLiteral("mousemove"), QString::number(area.x() + area.width() / 2),
                      QString::number(area.y() + 158), QStringLiteral("click"), QStringLiteral("1")});
     QVERIFY(m_run->waitForCalls(1));
-    QCOMPARE(
-        m_run->calls().at(0),
-        (QStringList{QStringLiteral("xdg-open"), QStringLiteral("mailto:quillbox@example.org?subject=Quillbox V2.1")}));
+    QCOMPARE(m_run->calls().at(0),
+             (QStringList{QStringLiteral("xdg-open"),
+                          QStringLiteral("mailto:quillbox@example.org?subject=" QUILLBOX_TITLE)}));
     // The box stays open until OK.
     QCOMPARE(m_run->waitForWindow(), about);
     m_run->keys({QStringLiteral("alt+o")});

@@ -1,6 +1,9 @@
 #include "Desktop.h"
+#include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+
+#include "common/Title.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,22 +15,22 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Quillbox V2.1");
-const QString SaveQuestion = QStringLiteral("question\tQuillbox V2.1\tDo you want to save your changes ?");
+const QString Title = QStringLiteral(QUILLBOX_TITLE);
+const QString SaveQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tDo you want to save your changes ?");
 
 QString screenshotPath(const QString &name)
 {
     return QStringLiteral(QUILLBOX_SCREENSHOTS "/") + name + QStringLiteral(".png");
 }
 
-QString exclamation(const QString &text) { return QStringLiteral("exclamation\tQuillbox V2.1\t") + text; }
+QString exclamation(const QString &text) { return QStringLiteral("exclamation\t" QUILLBOX_TITLE "\t") + text; }
 
 } // namespace
 
 // The windows used as a keyboard user and a window manager's user would:
 // under openbox, and without a window manager. The test never gives a
 // window the focus itself: it waits until the window has it.
-class TestE2EWindowsWM : public QObject
+class TestE2EWindowsWM : public QObject, private DesktopCase
 {
     Q_OBJECT
 
@@ -68,23 +71,13 @@ private:
     bool waitForSelectedDescription(const QString &define) const;
     // Types path into the open file picker and chooses it with Return.
     bool pickFile(const QString &path) const;
-
-    std::unique_ptr<Desktop> m_desktop;
-    std::unique_ptr<QuillboxRun> m_run;
-    QProcess m_quillbox;
 };
 
-void TestE2EWindowsWM::cleanup()
-{
-    StopHard(m_quillbox);
-    m_run.reset();
-    m_desktop.reset();
-}
+void TestE2EWindowsWM::cleanup() { stopDesktop(); }
 
 void TestE2EWindowsWM::start(bool windowManager, const QByteArray &ini)
 {
-    m_desktop = std::make_unique<Desktop>();
-    QVERIFY2(m_desktop->start(), qPrintable(m_desktop->error()));
+    QVERIFY2(startDesktop(), qPrintable(m_desktop->error()));
     if (windowManager)
         QVERIFY2(m_desktop->startWindowManager(), qPrintable(m_desktop->error()));
     m_run = std::make_unique<QuillboxRun>(*m_desktop);

@@ -2,6 +2,7 @@
 
 #include "IniRules.h"
 
+#include "common/IniDirectoryForTesting.h"
 #include "common/ScriptedPresenter.h"
 
 #include "config/ConfigWindow.h"

@@ -421,14 +421,14 @@ void TestInstall::archiveRunsWhereUnpacked()
             {QStringLiteral("-G"), QStringLiteral("TGZ"), QStringLiteral("--config"),
              buildDirectory() + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), packages});
     QVERIFY2(packed.exitCode == 0, qPrintable(packed.output));
-    const QString archive = packages + QStringLiteral("/quillbox-2.1-linux-x86_64.tar.gz");
+    const QString archive = packages + QStringLiteral("/quillbox-" QUILLBOX_VERSION "-linux-x86_64.tar.gz");
     QVERIFY2(QFileInfo::exists(archive), qPrintable(packed.output));
 
     const QString folder = m_root.filePath(QStringLiteral("carried here"));
     QVERIFY(QDir().mkpath(folder));
     const Result unpacked = run(QStringLiteral("tar"), {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), folder});
     QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.output));
-    const QString top = folder + QStringLiteral("/quillbox-2.1-linux-x86_64");
+    const QString top = folder + QStringLiteral("/quillbox-" QUILLBOX_VERSION "-linux-x86_64");
     QStringList expected{QStringLiteral("f README.txt"), QStringLiteral("f quillbox"),
                          QStringLiteral("f quillbox.desktop"), QStringLiteral("d icons")};
     expected << iconNames(QStringLiteral("icons/hicolor"));
@@ -458,7 +458,7 @@ void TestInstall::debianPackageInstallsStartsAndLeavesNothing()
                               {buildDirectory(), m_root.filePath(QStringLiteral("deb"))});
     QVERIFY2(packed.exitCode == 0, qPrintable(packed.output));
     const QString deb = packed.output.trimmed().section(QLatin1Char('\n'), -1);
-    QVERIFY2(deb.endsWith(QLatin1String("/quillbox_2.1_amd64.deb")), qPrintable(deb));
+    QVERIFY2(deb.endsWith(QLatin1String("/quillbox_" QUILLBOX_VERSION "_amd64.deb")), qPrintable(deb));
     const QStringList paths = packagePaths(deb);
     for (const char *path :
          {"usr/lib/quillbox/quillbox", "usr/bin/quillbox", "usr/share/applications/quillbox.desktop",
@@ -517,7 +517,7 @@ void TestInstall::debianPackageInstallsStartsAndLeavesNothing()
                         QProcess::SeparateChannels);
     QVERIFY(version.waitForFinished());
     QCOMPARE(QString::fromLocal8Bit(version.readAllStandardOutput()),
-             QStringLiteral("Quillbox 2.1\nSettings: %1\n").arg(userFile));
+             QStringLiteral("Quillbox " QUILLBOX_VERSION "\nSettings: %1\n").arg(userFile));
 
     // Root may write the program's folder, but keeps its settings at home
     // too: a file there would become every user's defaults.
@@ -529,8 +529,9 @@ void TestInstall::debianPackageInstallsStartsAndLeavesNothing()
                             environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
                         }, QProcess::SeparateChannels);
     QVERIFY(rootsVersion.waitForFinished());
-    QCOMPARE(QString::fromLocal8Bit(rootsVersion.readAllStandardOutput()),
-             QStringLiteral("Quillbox 2.1\nSettings: %1/.config/quillbox/Quillbox.ini\n").arg(rootHome));
+    QCOMPARE(
+        QString::fromLocal8Bit(rootsVersion.readAllStandardOutput()),
+        QStringLiteral("Quillbox " QUILLBOX_VERSION "\nSettings: %1/.config/quillbox/Quillbox.ini\n").arg(rootHome));
 
     QProcess launcher;
     m_run->startProgram(launcher, QStringLiteral("setpriv"),

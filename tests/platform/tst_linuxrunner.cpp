@@ -275,7 +275,7 @@ void TestLinuxRunner::screenSaverIsActivated()
 
 void TestLinuxRunner::urlsOpenWithTheirHandler()
 {
-    const QString mail = QStringLiteral("mailto:someone@example.org?subject=Quillbox V2.1");
+    const QString mail = QStringLiteral("mailto:someone@example.org?subject=Quillbox V" QUILLBOX_VERSION);
     CurrentRunner().openUrl(mail);
     QCOMPARE(recorded(QStringLiteral("xdg-open")), QStringList{mail});
 }

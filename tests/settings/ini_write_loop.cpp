@@ -6,6 +6,8 @@
 //   start  first starts: no file, then the repair and the load.
 #include "AlternatingSaves.h"
 
+#include "common/IniDirectoryForTesting.h"
+
 #include "settings/IniFile.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "common/IniFixture.h"
 
 #include "common/BrokenIni.h"
+#include "common/IniDirectoryForTesting.h"
 #include "common/IniSections.h"
 
 #include "platform/AtomicFile.h"
@@ -792,6 +793,10 @@ void TestIniFile::plantedFileIsNeitherReadNorWritten()
     QCOMPARE(::chown(folderBytes.constData(), otherOwner ? other : uid_t(-1), other), 0);
     QCOMPARE(::chmod(folderBytes.constData(), mode_t(folderMode)), 0);
     SetIniDirectoryForTesting(folder);
+    // The settings a run keeps in memory last as long as the process: this
+    // row starts without what an earlier one wrote there.
+    if (planted)
+        WriteMisc(QStringLiteral("IconEffect"), NoValue);
     const QString fileHolding = throughLink ? target : ini;
     const auto bytesOf = [](const QString &path) {
         QFile file(path);
