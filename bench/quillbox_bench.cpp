@@ -153,7 +153,8 @@ void printTimes(const QList<Row> &rows)
             row.work();
             total += timer.nsecsElapsed();
         }
-        std::printf("%-48s %8d %12.3f\n", row.what, row.repetitions, total / 1e6 / row.repetitions);
+        std::printf("%-48s %8d %12.3f\n", row.what, row.repetitions,
+                    static_cast<double>(total) / 1e6 / row.repetitions);
     }
 }
 
@@ -168,7 +169,7 @@ void printGrowth(const char *what, const Settings &settings)
     for (int i = 10; i < 1000; ++i)
         openAndClose(popup, form, settings);
     const long after1000 = residentKiB();
-    std::printf("%-32s %10ld %12ld %14.2f\n", what, after10, after1000, (after1000 - after10) / 990.0);
+    std::printf("%-32s %10ld %12ld %14.2f\n", what, after10, after1000, static_cast<double>(after1000 - after10) / 990.0);
 }
 
 } // namespace
