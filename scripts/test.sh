@@ -36,8 +36,13 @@ skip() {
   echo "=== $1 not run: $2" >&2
 }
 
+# The tests run side by side, one a core: each end-to-end test has its own
+# X server, bus and folders, and most of their time is spent waiting for
+# windows. The speed guard still runs alone (RUN_SERIAL).
+jobs=$(nproc)
+
 main_tests() {
-  (cd build && ctest --output-on-failure --timeout 600 "$@")
+  (cd build && ctest --output-on-failure --timeout 600 --parallel "$jobs" "$@")
 }
 
 # Chained with &&: a stage runs where "set -e" does not stop at a failure.
@@ -61,7 +66,7 @@ sanitizer_tests() (
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/report"
   ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14 || true)
   export ASAN_SYMBOLIZER_PATH
-  (cd build-asan && ctest --output-on-failure --timeout 900 -LE 'kill|perf') || status=$?
+  (cd build-asan && ctest --output-on-failure --timeout 900 --parallel "$jobs" -LE 'kill|perf') || status=$?
   if [ -n "$(ls -A "$logs")" ]; then
     for report in "$logs"/*; do
       echo "--- $report"
