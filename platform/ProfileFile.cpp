@@ -314,8 +314,10 @@ struct Document::Lines
         if (Line *last = lastLine()) {
             if (last->end == LineEnd::None)
                 last->end = end;
+            // An empty LF line after a bare CR would read back as that
+            // line's CRLF: after a CR line the blank line ends in CR too.
             if (!isBlankLine(*last))
-                sections.back().lines.push_back(Line{QByteArrayView(), end});
+                sections.back().lines.push_back(Line{QByteArrayView(), last->end == LineEnd::Cr ? LineEnd::Cr : end});
         }
         Section section;
         section.lines = {Line{header, end}, Line{text, end}};

@@ -78,6 +78,7 @@ private slots:
     void writeNeverBreaksTheLineStructure();
     void removalNeverJoinsTheLinesAround_data();
     void removalNeverJoinsTheLinesAround();
+    void newSectionNeverJoinsTheLineBefore();
     void writeThatChangesNothingLeavesTheFileAlone();
     void readOnlyFileIsNeverReplaced();
     void writeKeepsPermissions();
@@ -409,6 +410,16 @@ void TestIniFile::removalNeverJoinsTheLinesAround()
         WriteMisc(key, NoValue);
     QCOMPARE(ini.bytes(), after);
     QCOMPARE(ReadMisc(QStringLiteral("C")), QStringLiteral("3"));
+}
+
+// The blank line before a new section, after a last line ending in a bare
+// CR, must not make that line's end a CRLF.
+void TestIniFile::newSectionNeverJoinsTheLineBefore()
+{
+    IniFixture ini;
+    ini.write("[Misc]\nA=1\r[Other]\r");
+    WriteFolders(QStringLiteral("Folder0Path"), QStringLiteral("/x"));
+    QCOMPARE(ini.bytes(), QByteArray("[Misc]\nA=1\r[Other]\r\r[Folders]\nFolder0Path=/x\n"));
 }
 
 void TestIniFile::writeThatChangesNothingLeavesTheFileAlone()
