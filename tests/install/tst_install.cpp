@@ -317,9 +317,11 @@ void TestInstall::autostartEntryOfTheInstalledProgramStartsIt()
     m_run->clickIcon(QStringLiteral("1"));
     QVERIFY(!m_run->waitForMenu().isEmpty());
     m_run->keys({QStringLiteral("c")});
-    QVERIFY(!m_run->waitForWindow().isEmpty());
+    const QString window = m_run->waitForWindow();
+    QVERIFY(!window.isEmpty());
     m_run->keys({QStringLiteral("alt+m")});
-    QTest::qWait(300); // for the screenshot only: the tab has nothing to wait for
+    // For the screenshot only: the Misc tab drawn.
+    QVERIFY(m_desktop->waitUntilDrawn(window));
     QVERIFY(m_desktop->screenshot(QStringLiteral(QUILLBOX_SCREENSHOTS "/install-autostart.png")));
     m_run->keys({QStringLiteral("alt+c")});
     QVERIFY(m_run->waitForNoWindow());
