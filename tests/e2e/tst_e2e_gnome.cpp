@@ -3,6 +3,7 @@
 #include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+#include "ScreenshotPath.h"
 #include "WaylandSession.h"
 
 #include "common/Title.h"
@@ -59,12 +60,6 @@ const QString FocusedScript =
 const QString ClickIsOverScript =
     QStringLiteral("imports.gi.GLib.get_monotonic_time() - (global._e2eLastClick || 0)"
                    "    > 1000 * imports.gi.Clutter.Settings.get_default().double_click_time");
-
-QString screenshotPath(const QString &name)
-{
-    QDir().mkpath(QStringLiteral(QUILLBOX_SCREENSHOTS));
-    return QStringLiteral(QUILLBOX_SCREENSHOTS "/") + name + QStringLiteral(".png");
-}
 
 QString describe(const QRect &rect)
 {
@@ -274,7 +269,7 @@ void TestE2EGnome::clickOpensTheMenuUnderTheIconNeverAWindow()
         QVERIFY2(shown.menu.left() <= shown.icon.right() && shown.menu.right() >= shown.icon.left(), qPrintable(where));
         QVERIFY2(programWindows().isEmpty(), qPrintable(programWindows().join(QLatin1Char(','))));
         if (time == 0)
-            m_session->grab().save(screenshotPath(
+            m_session->grab().save(ScreenshotPath(
                 QStringLiteral("gnome-%1").arg(button == 1 ? QStringLiteral("left") : QStringLiteral("right"))));
         QVERIFY(m_session->eval(KeysScript.arg(QStringLiteral("['Escape']"))) == QJsonValue(true));
         QVERIFY(waitForMenuClosed());
@@ -318,7 +313,7 @@ void TestE2EGnome::aboutOpens()
     // The shell gives it the keyboard, as it does a window a click opens.
     QVERIFY(WaitFor([this] { return m_session->eval(FocusedScript) == QJsonValue(QStringLiteral(QUILLBOX_TITLE)); },
                     10000));
-    m_session->grab().save(screenshotPath(QStringLiteral("gnome-about")));
+    m_session->grab().save(ScreenshotPath(QStringLiteral("gnome-about")));
     QVERIFY(m_session->eval(KeysScript.arg(QStringLiteral("['Return']"))) == QJsonValue(true));
     QVERIFY(WaitFor([this] { return programWindows().isEmpty(); }, 10000));
     QCOMPARE(m_quillbox.state(), QProcess::Running);

@@ -2,6 +2,7 @@
 #include "Desktop.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+#include "ScreenshotPath.h"
 #include "TrayPanel.h"
 
 #include <QDir>
@@ -54,11 +55,6 @@ QStringList topEntries(const QList<DBusSession::HostMenuItem> &menu)
             captions.append(QString(entry.label).remove(QLatin1Char('_')));
     }
     return captions;
-}
-
-QString screenshotPath(const QString &name)
-{
-    return QStringLiteral(QUILLBOX_SCREENSHOTS "/") + name + QStringLiteral(".png");
 }
 
 } // namespace
@@ -298,7 +294,7 @@ void TestE2EPanels::iconMenusAboutAndExitOnThePanel()
     QVERIFY2(!menu.isEmpty(), "a left click opened no menu");
     QVERIFY(isAtTheIcon(menu));
     QVERIFY(m_desktop->waitUntilDrawn(menu));
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("panel-%1-left").arg(tag))));
+    QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("panel-%1-left").arg(tag))));
     m_run->keys({QStringLiteral("Escape")});
     QVERIFY(WaitFor([&] { return m_run->openMenus().isEmpty(); }, 5000));
 
@@ -313,7 +309,7 @@ void TestE2EPanels::iconMenusAboutAndExitOnThePanel()
     QVERIFY2(!contextMenu.isEmpty(), "a right click opened no menu");
     QVERIFY(isAtTheIcon(contextMenu));
     QVERIFY(m_desktop->waitUntilDrawn(contextMenu));
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("panel-%1-right").arg(tag))));
+    QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("panel-%1-right").arg(tag))));
     m_run->keys({QStringLiteral("Escape")});
     QVERIFY(WaitFor([&] { return m_desktop->popupMenus(hostMenuClass).isEmpty(); }, 5000));
     QVERIFY(!clickForMenu(QStringLiteral("3"), hostMenuClass).isEmpty());

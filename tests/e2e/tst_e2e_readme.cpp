@@ -9,6 +9,7 @@
 #include "Desktop.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+#include "ScreenshotPath.h"
 #include "TrayPanel.h"
 
 #include "common/ScreenshotsOnly.h"
@@ -41,11 +42,6 @@ const Entry Entries[] = {
     {true, "Projects", "Projects"},   {true, "Pictures", "Pictures"},
     {false, "notes.txt", "Notes"},    {false, "Documents/Budget 2025.ods", "Budget 2025"},
 };
-
-QString picturePath(const QString &name)
-{
-    return QStringLiteral(QUILLBOX_SCREENSHOTS "/readme-") + name + QStringLiteral(".png");
-}
 
 } // namespace
 
@@ -159,8 +155,7 @@ bool TestE2EReadme::savePicture(const QString &name, const QRect &shown) const
 {
     const QImage screen = settledScreen();
     const QRect area = shown.marginsAdded(QMargins(Margin, Margin, Margin, Margin)).intersected(screen.rect());
-    QDir().mkpath(QStringLiteral(QUILLBOX_SCREENSHOTS));
-    return !screen.isNull() && screen.copy(area).save(picturePath(name));
+    return !screen.isNull() && screen.copy(area).save(ScreenshotPath(QStringLiteral("readme-") + name));
 }
 
 QString TestE2EReadme::openWindow(const QString &key) const

@@ -3,6 +3,7 @@
 #include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+#include "ScreenshotPath.h"
 #include "WaylandSession.h"
 
 #include "common/Title.h"
@@ -38,12 +39,6 @@ bool ensureUser()
 // Where the pointer waits between clicks. sway draws the pointer into the
 // output's pixels, so screenshots compare alike only with it in one place.
 const QPoint Parking(0, WaylandSession::Height - 1);
-
-QString screenshotPath(const QString &name)
-{
-    QDir().mkpath(QStringLiteral(QUILLBOX_SCREENSHOTS));
-    return QStringLiteral(QUILLBOX_SCREENSHOTS "/") + name + QStringLiteral(".png");
-}
 
 // How far a rectangle lies from a point, in pixels; 0 when it holds it.
 int distance(const QRect &rect, const QPoint &point)
@@ -301,7 +296,7 @@ void TestE2ESway::clickOpensTheMenuAtTheIconNeverAsAWindow()
     expectNoMenuWithoutXwayland();
     const QRect menu = clickForMenu(button);
     QVERIFY(!menu.isEmpty());
-    m_session->grab().save(screenshotPath(QStringLiteral("sway-%1-%2").arg(m_name, button)));
+    m_session->grab().save(ScreenshotPath(QStringLiteral("sway-%1-%2").arg(m_name, button)));
     const QString where = QStringLiteral("menu shows at %1,%2 %3x%4, icon at %5,%6")
                               .arg(menu.x())
                               .arg(menu.y())
@@ -360,7 +355,7 @@ void TestE2ESway::aboutOpens()
         },
         10000));
     QCOMPARE(programWindows().size(), 1);
-    m_session->grab().save(screenshotPath(QStringLiteral("sway-%1-about").arg(m_name)));
+    m_session->grab().save(ScreenshotPath(QStringLiteral("sway-%1-about").arg(m_name)));
     QVERIFY(m_session->keys({QStringLiteral("Return")}));
     QVERIFY(WaitFor([this] { return programWindows().isEmpty(); }, 10000));
     QCOMPARE(m_quillbox.state(), QProcess::Running);

@@ -3,6 +3,7 @@
 #include "Processes.h"
 #include "QuillboxRun.h"
 
+#include "ScreenshotPath.h"
 #include "common/Title.h"
 
 #include <QDir>
@@ -16,11 +17,6 @@ namespace {
 
 const QString SaveQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tDo you want to save your changes ?");
 const QString ExitQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tAre you sure you want to exit ?");
-
-QString screenshotPath(const QString &name)
-{
-    return QStringLiteral(QUILLBOX_SCREENSHOTS "/") + name + QStringLiteral(".png");
-}
 
 } // namespace
 
@@ -106,11 +102,11 @@ void TestE2EWindows::configurationCancelKeepsTheFileAndOkSavesIt()
     QVERIFY(chooseFromMenu(QStringLiteral("c")));
     const QString window = waitForConfiguration();
     QVERIFY(!window.isEmpty());
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-configuration-folders"))));
+    QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("window-configuration-folders"))));
     QVERIFY(pressAndSeeChange(window, {QStringLiteral("alt+i")}));
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-configuration-files"))));
+    QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("window-configuration-files"))));
     QVERIFY(pressAndSeeChange(window, {QStringLiteral("alt+m")}));
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-configuration-misc"))));
+    QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("window-configuration-misc"))));
 
     // Change an option, then Cancel: nothing is written.
     m_run->keys({QStringLiteral("alt+d"), QStringLiteral("alt+c")});
@@ -143,7 +139,7 @@ void TestE2EWindows::okThatCannotSaveSaysWhyAndKeepsTheWindow()
         QTRY_VERIFY_WITH_TIMEOUT(m_run->messages().contains(line), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_run->waitForWindow() != configuration, 10000);
         if (line != SaveQuestion)
-            QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("message-could-not-save"))));
+            QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("message-could-not-save"))));
         m_run->keys({key});
     };
     m_run->keys({QStringLiteral("alt+m"), QStringLiteral("alt+d"), QStringLiteral("alt+o")});
@@ -156,7 +152,7 @@ void TestE2EWindows::okThatCannotSaveSaysWhyAndKeepsTheWindow()
     // The window is still there, with the change: Cancel closes it, and
     // the file never changed.
     QTRY_COMPARE_WITH_TIMEOUT(m_run->waitForWindow(), configuration, 10000);
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-after-failed-save"))));
+    QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("window-after-failed-save"))));
     m_run->keys({QStringLiteral("alt+c")});
     QVERIFY(m_run->waitForNoWindow());
     QCOMPARE(m_run->iniBytes(), stored);
@@ -190,7 +186,7 @@ void TestE2EWindows::aboutBoxOpensTheMailLink()
     const QString about = m_run->waitForWindow();
     QVERIFY(!about.isEmpty());
     QVERIFY(m_desktop->waitUntilDrawn(about));
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-about"))));
+    QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("window-about"))));
 
     // The mail link, centred in the box, 150 pixels down.
     const QRect area = m_desktop->geometry(about);
@@ -261,10 +257,10 @@ void TestE2EWindows::folderAddedInTheDialogOpensFromTheMenu()
     m_run->type(folder);
     m_run->keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
     m_run->type(QStringLiteral("Projects"));
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-define"))));
+    QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("window-define"))));
     m_run->keys({QStringLiteral("alt+o")});
     QTRY_COMPARE_WITH_TIMEOUT(m_desktop->visibleWindows(QStringLiteral("[Qq]uillbox")).size(), 2, 10000);
-    QVERIFY(m_desktop->screenshot(screenshotPath(QStringLiteral("window-configuration-added"))));
+    QVERIFY(m_desktop->screenshot(ScreenshotPath(QStringLiteral("window-configuration-added"))));
     m_run->waitForWindow();
     m_run->keys({QStringLiteral("alt+o")});
     QVERIFY(m_run->answerMessage(SaveQuestion, QStringLiteral("Return")));

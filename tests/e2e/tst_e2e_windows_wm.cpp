@@ -2,6 +2,7 @@
 #include "DesktopCase.h"
 #include "Processes.h"
 #include "QuillboxRun.h"
+#include "ScreenshotPath.h"
 
 #include "common/Title.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 const QString Title = QStringLiteral(QUILLBOX_TITLE);
 const QString SaveQuestion = QStringLiteral("question\t" QUILLBOX_TITLE "\tDo you want to save your changes ?");
-
-QString screenshotPath(const QString &name)
-{
-    return QStringLiteral(QUILLBOX_SCREENSHOTS "/") + name + QStringLiteral(".png");
-}
 
 QString exclamation(const QString &text) { return QStringLiteral("exclamation\t" QUILLBOX_TITLE "\t") + text; }
 
@@ -187,7 +183,7 @@ bool TestE2EWindowsWM::saveSettledScreen(const QString &name, const QImage &befo
             const QImage screen = grabScreen();
             const bool settled = !screen.isNull() && screen != before && screen == previous;
             previous = screen;
-            return settled && screen.save(screenshotPath(name));
+            return settled && screen.save(ScreenshotPath(name));
         },
         10000);
 }
