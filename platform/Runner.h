@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CommandLine.h"
+#include "platform/LaunchCommand.h"
 
 #include <QString>
 

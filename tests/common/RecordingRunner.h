@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/CommandLine.h"
+#include "common/ClassicCommandLine.h"
+
 #include "platform/Runner.h"
 
 #include <QList>
@@ -20,7 +21,7 @@ public:
 
     void launch(const quillbox::platform::LaunchCommand &command, int showState) override
     {
-        lines.append({quillbox::platform::BuildCommandLine(command), showState});
+        lines.append({ClassicCommandLine(command), showState});
     }
     void openUrl(const QString &url) override { urls.append(url); }
 

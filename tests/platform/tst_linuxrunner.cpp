@@ -1,8 +1,9 @@
+#include "common/ClassicCommandLine.h"
 #include "common/PathOverride.h"
 
 #include "menu/ScreenSaver.h"
 #include "platform/ByteText.h"
-#include "platform/CommandLine.h"
+#include "platform/LaunchCommand.h"
 #include "platform/Runner.h"
 
 #include <QDir>
@@ -166,7 +167,7 @@ void TestLinuxRunner::classicCommandLines()
     QFETCH(int, kind);
     QFETCH(QString, target);
     QFETCH(QString, line);
-    QCOMPARE(BuildCommandLine({LaunchCommand::Kind(kind), target}), line);
+    QCOMPARE(ClassicCommandLine({LaunchCommand::Kind(kind), target}), line);
 }
 
 void TestLinuxRunner::targetReachesTheOpenerWhole_data()

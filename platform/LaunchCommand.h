@@ -16,9 +16,4 @@ struct LaunchCommand
     QString target; // X, exactly as the entry or the screen-saver lookup gave it
 };
 
-// The command line that stands for command on the classic system, in its
-// documented form: the folder between double quotes, the target unquoted,
-// neither escaped. Tests compare what was launched against it.
-QString BuildCommandLine(const LaunchCommand &command);
-
 } // namespace quillbox::platform
